@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/Text.h"
 #include "app/OpenDialogFilter.h"
 #include "engine/OptionValues.h"
 
@@ -28,7 +29,7 @@ const std::vector<std::string>& SupportedExtensions() {
     std::vector<std::string> found;
     std::stringstream list(patterns);
     for (std::string pattern; std::getline(list, pattern, ';');) {
-      pattern = TrimSpaces(pattern);
+      pattern = Trim(pattern);
       if (pattern.size() > 1 && pattern[0] == '*') found.push_back(Lower(pattern.substr(1)));
     }
     return found;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/Text.h"
 #include "app/ChoiceBinding.h"
 #include "app/DroppedFiles.h"
 #include "app/FFPlaybackPlayer.h"
@@ -391,7 +392,7 @@ void TForm1::ForgetList() {
 }
 
 void TForm1::OpenOutputFolder() {
-  const std::string folder = TrimSpaces(model_.OutputFolder);
+  const std::string folder = Trim(model_.OutputFolder);
   if (folder.empty()) return;
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "base/Text.h"
 #include "engine/OptionValues.h"
 
 namespace trovenix {
@@ -46,7 +47,7 @@ std::vector<std::string> NameFilters(const std::string& filterText) {
     std::string patterns;
     std::stringstream list(parts[i + 1]);
     for (std::string pattern; std::getline(list, pattern, ';');) {
-      pattern = TrimSpaces(pattern);
+      pattern = Trim(pattern);
       if (pattern.empty()) continue;
       patterns += (patterns.empty() ? "" : " ") + pattern;
     }

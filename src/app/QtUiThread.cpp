@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <exception>
 
-#include "engine/ThreadIds.h"
+#include "base/ThreadId.h"
 
 namespace trovenix {
 

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/UiThread.h"
+#include "base/UiThread.h"
 
 namespace trovenix {
 

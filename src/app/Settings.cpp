@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "base/Text.h"
 #include "engine/OptionValues.h"
 
 namespace trovenix {
@@ -45,7 +46,7 @@ void LoadSettings(ISettingsStore& store, TSettingsSubject& subject) {
     return;
   }
   const auto skin = store.ReadString(SettingSkin);
-  if (skin && !TrimSpaces(*skin).empty())
+  if (skin && !Trim(*skin).empty())
     subject.SetSkin(*skin);
   else
     subject.SetSkin(DefaultSkin);

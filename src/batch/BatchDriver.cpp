@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/Text.h"
 #include "engine/OptionValues.h"
 #include "profiles/BatchRules.h"
 #include "profiles/ProfileState.h"
@@ -152,7 +153,7 @@ void TBatchDriver::DoConvertClick() {
     return;
   }
   std::error_code ec;
-  if (!std::filesystem::is_directory(TrimSpaces(folder), ec)) {
+  if (!std::filesystem::is_directory(Trim(folder), ec)) {
     messages_.Information(MissingFolderText(folder));
     view_.OpenFolderPicker();
     return;
@@ -217,7 +218,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
     lane.Converting = false;
   } else {
     try {
-      const std::string source = TrimSpaces(list_.Caption(row));
+      const std::string source = Trim(list_.Caption(row));
       // Outputs of rows other lanes convert now exist only once they finish.
       std::set<std::string> reserved;
       for (const TLane& other : lanes_)

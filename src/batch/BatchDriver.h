@@ -22,7 +22,7 @@
 #include "batch/IMessageBoxes.h"
 #include "batch/ITimer.h"
 #include "engine/EngineComponent.h"
-#include "engine/UiThread.h"
+#include "base/UiThread.h"
 
 namespace trovenix {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/UiThread.h"
+#include "base/UiThread.h"
 
 namespace trovenix {
 

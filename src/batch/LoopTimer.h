@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "batch/ITimer.h"
-#include "engine/UiThread.h"
+#include "base/UiThread.h"
 
 namespace trovenix {
 

@@ -11,7 +11,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/TaskWatch.h"
 #include "engine/EngineComponent.h"
-#include "engine/EventLoop.h"
+#include "base/EventLoop.h"
 #include "media/FFmpegLoader.h"
 
 namespace trovenix::cli {

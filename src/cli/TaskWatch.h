@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/EngineComponent.h"
-#include "engine/EventLoop.h"
+#include "base/EventLoop.h"
 
 namespace trovenix::cli {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Text.h"
 #include "engine/AudioVolume.h"
 #include "engine/FFmpeg.h"
 #include "media/AVCodecStubs.h"
@@ -28,12 +29,6 @@ constexpr const char* FifoFailedText = "av_fifo_realloc2() failed";
 // Room for the frame's samples as its format, count and layout say.
 void AllocateSamples(AVFrame& frame) {
   if (ff::av_frame_get_buffer(&frame, 0) < 0) throw FFmpegException("av_malloc failed");
-}
-
-std::string Printf(const char* format, auto... args) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Codec choice, codec tags, bit rates and bitstream filters.
 #include <cstdint>
 
+#include "base/Text.h"
 #include "engine/FFmpeg.h"
 #include "engine/OptionValues.h"
 #include "media/AVCodecStubs.h"
@@ -71,7 +72,7 @@ void TCustomFFmpeg::AddBitstreamFilter(const std::string& optionName, const std:
   if (optionName.empty() || text.empty() || text[0] == '=') return;
   const std::string name = text.substr(0, text.find('='));
   if (!ff::av_bsf_get_by_name(name.c_str()))
-    throw FFmpegException("Unknown bitstream filter " + TrimSpaces(text));
+    throw FFmpegException("Unknown bitstream filter " + Trim(text));
   std::vector<std::string>& chain = optionName[0] == 'v'   ? VideoBitstreamFilters
                                     : optionName[0] == 'a' ? AudioBitstreamFilters
                                                            : SubtitleBitstreamFilters;

@@ -6,7 +6,6 @@
 
 #include "engine/LibraryLog.h"
 #include "engine/TaskOptions.h"
-#include "engine/ThreadIds.h"
 #include "media/AVUtilStubs.h"
 #include "media/FFmpegLoader.h"
 

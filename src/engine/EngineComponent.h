@@ -19,7 +19,7 @@
 
 #include "engine/EngineOptions.h"
 #include "engine/FFmpegTask.h"
-#include "engine/UiThread.h"
+#include "base/UiThread.h"
 #include "media/AVProbe.h"
 
 namespace trovenix {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/EngineComponent.h"
-#include "engine/ThreadIds.h"
+#include "base/ThreadId.h"
 #include "media/FFmpegLoader.h"
 
 extern "C" {

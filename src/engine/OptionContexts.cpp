@@ -1,6 +1,7 @@
 // The store of options handed to the media library's own option system.
 #include <array>
 
+#include "base/Text.h"
 #include "engine/FFmpeg.h"
 #include "engine/OptionValues.h"
 #include "media/AVCodecStubs.h"
@@ -50,7 +51,7 @@ void TCustomFFmpeg::CreateOptionContexts() {
 void TCustomFFmpeg::ReleaseOptionContexts() { OptionContexts = TOptionContexts{}; }
 
 bool TCustomFFmpeg::SetDefaultOption(const std::string& name, const std::string& value) {
-  if (TrimSpaces(name).empty() || TrimSpaces(value).empty()) return false;
+  if (Trim(name).empty() || Trim(value).empty()) return false;
   TOptionContexts& store = OptionContexts;
   if (!store.CodecOpts[mkVideo]) return false;
 

@@ -13,7 +13,7 @@
 
 #include "engine/PreviewWindow.h"
 #include "media/MediaPtr.h"
-#include "player/FrameHook.h"
+#include "media/FrameHook.h"
 
 extern "C" {
 #include <libavutil/rational.h>

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "base/Text.h"
 #include "engine/FFmpegException.h"
 
 namespace trovenix {
@@ -12,7 +13,7 @@ namespace {
 // plus sign is accepted.
 template <class Number>
 bool ParseWhole(const std::string& text, Number& value) {
-  const std::string trimmed = TrimSpaces(text);
+  const std::string trimmed = Trim(text);
   const char* first = trimmed.data();
   const char* last = first + trimmed.size();
   const bool plus = first != last && *first == '+';
@@ -28,12 +29,6 @@ EConvertError NotAnInteger(const std::string& text) {
 }
 
 }  // namespace
-
-std::string TrimSpaces(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 int ParseIntValue(const std::string& text) {
   int value = 0;

@@ -12,7 +12,4 @@ int ParseIntValue(const std::string& text);
 std::int64_t ParseInt64Value(const std::string& text);
 double ParseRealValue(const std::string& text);
 
-// Spaces removed at both ends.
-std::string TrimSpaces(const std::string& text);
-
 }  // namespace trovenix

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/Text.h"
 #include "engine/FFmpeg.h"
 #include "engine/FilterConflicts.h"
 #include "engine/OptionValues.h"
@@ -53,7 +54,7 @@ bool TCustomFFmpeg::CheckFilterConflict(const std::string& filters) {
     std::size_t end = text.find(',', start);
     if (end == std::string::npos) end = text.size();
     const std::string item = text.substr(start, end - start);
-    const std::string name = TrimSpaces(item.substr(0, item.find('=')));
+    const std::string name = Trim(item.substr(0, item.find('=')));
     if (resizing.find("," + name + ",") != std::string::npos) return false;
     start = end + 1;
   }

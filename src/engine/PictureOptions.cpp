@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/Text.h"
 #include "engine/FFmpeg.h"
 #include "engine/OptionValues.h"
 #include "media/AVUtilStubs.h"
@@ -33,7 +34,7 @@ template <class Describe>
 void LogFormatLine(const TCustomFFmpeg& task, Describe describe, int format) {
   std::array<char, 128> line{};
   describe(line.data(), static_cast<int>(line.size()), format);
-  task.Log(TrimSpaces(line.data()));
+  task.Log(Trim(line.data()));
 }
 
 }  // namespace

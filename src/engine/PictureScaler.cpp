@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "base/Text.h"
 #include "engine/PictureScaler.h"
 
 #include "engine/FFmpeg.h"
@@ -18,12 +19,6 @@
 
 namespace trovenix {
 namespace {
-
-std::string Printf(const char* format, auto... args) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
 
 std::string StreamName(const char* kind, int file, int stream) {
   return Printf("%s stream #%d.%d", kind, file, stream);

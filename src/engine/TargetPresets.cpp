@@ -2,6 +2,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/Text.h"
 #include "engine/FFmpeg.h"
 #include "engine/OptionValues.h"
 #include "media/AVFormatStubs.h"
@@ -43,7 +44,7 @@ std::optional<TNorm> NormOfInputs(const std::vector<InputContextPtr>& inputs) {
 }  // namespace
 
 void TCustomFFmpeg::SetTarget(const std::string& text) {
-  const std::string trimmed = TrimSpaces(text);
+  const std::string trimmed = Trim(text);
   for (const char* norm : {"pal", "ntsc", "film"}) {
     const std::string prefix = std::string(norm) + "-";
     if (trimmed.starts_with(prefix)) {

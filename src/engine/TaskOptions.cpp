@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "base/Text.h"
 #include "engine/FFmpeg.h"
 #include "engine/OptionValues.h"
 
@@ -38,7 +39,7 @@ std::string Fixed(const std::string& text, std::size_t size) { return text.subst
 }  // namespace
 
 void ApplyExtOptions(TCustomFFmpeg& task, const std::string& text, int pass) {
-  std::string lines = TrimSpaces(text);
+  std::string lines = Trim(text);
   std::string unified;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i] == '\r') {
@@ -64,12 +65,12 @@ void ApplyExtOptions(TCustomFFmpeg& task, const std::string& text, int pass) {
 
 std::vector<THookRange> ParseHookTimeRanges(const std::string& text) {
   std::vector<THookRange> ranges;
-  const std::string all = TrimSpaces(text);
+  const std::string all = Trim(text);
   std::size_t start = 0;
   while (start < all.size()) {
     std::size_t comma = all.find(',', start);
     if (comma == std::string::npos) comma = all.size();
-    const std::string part = TrimSpaces(all.substr(start, comma - start));
+    const std::string part = Trim(all.substr(start, comma - start));
     start = comma + 1;
     const std::size_t dash = part.find('-');
     const std::string first = dash == std::string::npos ? part : part.substr(0, dash);

@@ -1,7 +1,8 @@
 // The life of a task: preparation, start, the run on its thread, pause,
 // stop and the end notification.
 #include "engine/FFmpeg.h"
-#include "engine/ThreadIds.h"
+#include "base/ThreadId.h"
+#include "engine/ThreadPriority.h"
 #include "media/FFmpegLoader.h"
 
 namespace trovenix {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "base/Text.h"
 #include "engine/ContainerCodecs.h"
 #include "engine/FFmpeg.h"
 #include "engine/PictureRotation.h"
@@ -20,12 +21,6 @@
 
 namespace trovenix {
 namespace {
-
-std::string Printf(const char* format, auto... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
 
 AVMediaType TypeOf(const AVStream* stream) {
   return stream->codecpar->codec_type;

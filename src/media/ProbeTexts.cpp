@@ -1,4 +1,5 @@
 #include "media/ProbeTexts.h"
+#include "base/Text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,14 +10,6 @@
 
 namespace trovenix {
 namespace {
-
-std::string Trim(const char* text) {
-  std::string s = text ? text : "";
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
 
 std::string Format(const char* pattern, const std::string& fileName) {
   std::string text;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "media/AVCodecStubs.h"
+#include "base/Text.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
 #include "media/SwResampleStubs.h"
@@ -43,7 +44,7 @@ int ConvertAudio(TPlaybackState& s, const AVFrame& frame) {
   if (!s.Resampler && !MakeResampler(s, frame)) {
     char name[64] = {};
     ff::av_get_sample_fmt_string(name, sizeof name, static_cast<AVSampleFormat>(frame.format));
-    std::string from = Trim(name);
+    std::string from = Trim(name, WhiteSpace);
     if (const auto blank = from.find(' '); blank != std::string::npos) from.resize(blank);
     s.Owner->Log(TLogType::ltError,
                  "Cannot convert " + from + " sample format to s16 sample format");

@@ -1,4 +1,5 @@
 #include "player/FFPlayer.h"
+#include "base/Text.h"
 
 #include <chrono>
 #include <cmath>
@@ -21,13 +22,6 @@ namespace trovenix {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Trim(const char* text) {
-  std::string s = text ? text : "";
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 }  // namespace
 
@@ -204,7 +198,7 @@ bool TCustomPlayer::Open(const std::string& fileName, TNativeWindow window) {
   Close(true);
 
   if (sdl::SDL_Init(ffplay::PlayerSdlSystems) != 0) {
-    d.Log(TLogType::ltError, "Could not initialize SDL: " + Trim(sdl::SDL_GetError()), true);
+    d.Log(TLogType::ltError, "Could not initialize SDL: " + Trim(sdl::SDL_GetError(), WhiteSpace), true);
     return false;
   }
   if (window != 0) {
@@ -223,7 +217,7 @@ bool TCustomPlayer::Open(const std::string& fileName, TNativeWindow window) {
   }
   if (!ffplay::RegisterEvents()) {
     ffplay::QuitSdl();
-    d.Log(TLogType::ltError, "Could not initialize SDL: " + Trim(sdl::SDL_GetError()), true);
+    d.Log(TLogType::ltError, "Could not initialize SDL: " + Trim(sdl::SDL_GetError(), WhiteSpace), true);
     return false;
   }
   if (DisableDisplay) DisableVideo = true;

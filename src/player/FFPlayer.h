@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/UiThread.h"
+#include "base/UiThread.h"
 #include "media/Bitmap.h"
 #include "player/PlayerTypes.h"
 

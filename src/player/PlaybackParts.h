@@ -25,8 +25,6 @@ double NowSeconds();
 inline void Sleep(std::chrono::milliseconds ms) {
   std::this_thread::sleep_for(ms);
 }
-// The text without leading and trailing white space (null: empty).
-std::string Trim(const char* text);
 
 // SDL's audio callback (opaque is the playback state), and the video thread
 // that OpenComponent starts.

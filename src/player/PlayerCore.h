@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/UiThread.h"
+#include "base/UiThread.h"
 #include "media/FrameConverter.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerTypes.h"

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "media/AVUtilStubs.h"
+#include "base/Text.h"
 #include "player/FFPlay.h"
 #include "player/PlaybackParts.h"
 #include "player/SdlStubs.h"
@@ -33,13 +34,6 @@ std::uint32_t QuitEvent() {
 
 double NowSeconds() {
   return static_cast<double>(ff::av_gettime()) / 1000000.0;
-}
-
-std::string Trim(const char* text) {
-  std::string s = text ? text : "";
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 void PushUserEvent(std::uint32_t type, std::uint32_t session) {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/PreviewWindow.h"
-#include "engine/UiThread.h"
+#include "base/UiThread.h"
 
 namespace trovenix {
 

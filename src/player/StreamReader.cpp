@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "media/AVCodecStubs.h"
+#include "base/Text.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
 #include "media/DisplayRotation.h"
@@ -84,7 +85,7 @@ bool OpenComponent(TPlaybackState& s, int index) {
     s.AudioQueue.Reset();
     s.AudioDevice = sdl::SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (s.AudioDevice == 0) {
-      s.Owner->Log(TLogType::ltError, "SDL_OpenAudio() failed: " + Trim(sdl::SDL_GetError()));
+      s.Owner->Log(TLogType::ltError, "SDL_OpenAudio() failed: " + Trim(sdl::SDL_GetError(), WhiteSpace));
       s.AudioDecoder.reset();
       s.AudioStream = nullptr;
       s.AudioStreamIndex = -1;

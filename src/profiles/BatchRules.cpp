@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/Text.h"
 #include "engine/OptionValues.h"
 
 namespace trovenix {
@@ -58,9 +59,9 @@ std::string OutputFileName(const std::string& outputFolder, const std::string& s
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   // Blanks around the folder name are a typing slip; the folder check of the
   // Convert click already ignores them.
-  std::string folder = TrimSpaces(outputFolder);
+  std::string folder = Trim(outputFolder);
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  const std::string source = TrimSpaces(sourcePath);
+  const std::string source = Trim(sourcePath);
   const std::string name = folder + fs::path(source).filename().replace_extension(ext).string();
   if (!overwrite || SameFile(name, source)) return UniqueOutputName(name, ext, reserved);
   return name;
@@ -70,7 +71,7 @@ std::string AspectRatioText(int aspectItemIndex, const std::string& videoSizeCel
   if (aspectItemIndex == 1) return "4:3";
   if (aspectItemIndex == 2) return "16:9";
   constexpr const char* fallback = "1.3333";
-  std::string size = TrimSpaces(videoSizeCell);
+  std::string size = Trim(videoSizeCell);
   if (size.empty()) size = "640x480";
   const std::size_t x = size.find('x');
   double width = 0, height = 0;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "base/Text.h"
 #include "engine/OptionValues.h"
 
 namespace trovenix {
@@ -67,7 +68,7 @@ std::string ParseFrameSize(const std::string& text) {
 
 std::string SelectedFrameRate(const TProfileState& state) {
   const std::string text = state.ComboVideoFramerate.Text();
-  if (Lower(TrimSpaces(text)) == "auto") return "25";
+  if (Lower(Trim(text)) == "auto") return "25";
   return text.substr(0, text.find(' '));
 }
 

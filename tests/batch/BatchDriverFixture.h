@@ -13,7 +13,7 @@
 #include "batch/BatchDriver.h"
 #include "batch/BatchFakes.h"
 #include "engine/EngineComponent.h"
-#include "engine/EventLoop.h"
+#include "base/EventLoop.h"
 #include "profiles/FormatCatalogue.h"
 #include "support/Fixtures.h"
 

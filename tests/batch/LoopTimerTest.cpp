@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "engine/EventLoop.h"
+#include "base/EventLoop.h"
 
 namespace trovenix {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/EngineComponent.h"
-#include "engine/EventLoop.h"
-#include "engine/ThreadIds.h"
+#include "base/EventLoop.h"
+#include "base/ThreadId.h"
 #include "support/Fixtures.h"
 
 namespace trovenix::test {

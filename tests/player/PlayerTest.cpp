@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/EventLoop.h"
+#include "base/EventLoop.h"
 #include "media/BmpFile.h"
 #include "support/Fixtures.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/QtTestApp.h"
-#include "engine/EventLoop.h"
+#include "base/EventLoop.h"
 #include "media/Bitmap.h"
 
 namespace trovenix {

@@ -1,4 +1,4 @@
-#include "player/FrameHook.h"
+#include "media/FrameHook.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -1,11 +1,9 @@
-#include "engine/ThreadIds.h"
+#include "engine/ThreadPriority.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace trovenix {
-
-std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(gettid()); }
 
 void ApplyThreadPriority(TConvertPriority priority) {
   int nice = 0;

@@ -1,9 +1,9 @@
-#include "engine/EventLoop.h"
+#include "base/EventLoop.h"
 
 #include <algorithm>
 #include <future>
 
-#include "engine/ThreadIds.h"
+#include "base/ThreadId.h"
 
 namespace trovenix {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/UiThread.h"
+#include "base/UiThread.h"
 
 namespace trovenix {
 
