@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,12 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+// The run ends as a closed window would: its list goes.
+void EndBench(TForm1& form, int status) {
+  if (TListKeeper* keeper = form.Keeper()) keeper->Finish();
+  QCoreApplication::exit(status);
+}
+
 void RunAdd(TForm1& form, const std::string& listFile) {
   std::vector<std::string> files;
   std::ifstream in(listFile);
@@ -32,11 +39,16 @@ void RunAdd(TForm1& form, const std::string& listFile) {
   form.AddFiles(files);
   const qint64 elapsed = clock.elapsed();
   const qint64 pause = watch.LongestPauseMs();
-  std::printf("add step: %zu files, %d rows in %lld ms; longest UI pause %lld ms\n", files.size(),
-              form.FileList().rowCount(), static_cast<long long>(elapsed),
-              static_cast<long long>(pause));
+  const TListKeeper* keeper = form.Keeper();
+  std::printf(
+      "add step: %zu files, %d rows in %lld ms; longest UI pause %lld ms; list written %d times, "
+      "%d synced\n",
+      files.size(), form.FileList().rowCount(), static_cast<long long>(elapsed),
+      static_cast<long long>(pause), keeper ? keeper->Writes() : 0,
+      keeper ? keeper->SyncedWrites() : 0);
   std::fflush(stdout);
-  QCoreApplication::exit(form.FileList().rowCount() == static_cast<int>(files.size()) ? 0 : 1);
+  const int status = form.FileList().rowCount() == static_cast<int>(files.size()) ? 0 : 1;
+  EndBench(form, status);
 }
 
 void RunConvert(TForm1& form, const TBenchRequest& request, TBenchMessages& messages) {
@@ -55,7 +67,7 @@ void RunConvert(TForm1& form, const TBenchRequest& request, TBenchMessages& mess
     std::fflush(stdout);
     // Leaves once the message box would have been closed.
     const int status = done && !rows.empty() && rows.front().Progress == "Done" ? 0 : 1;
-    QTimer::singleShot(0, [status] { QCoreApplication::exit(status); });
+    QTimer::singleShot(0, &form, [&form, status] { EndBench(form, status); });
   };
   watch->Start();
   clock->start();
@@ -67,6 +79,10 @@ void RunConvert(TForm1& form, const TBenchRequest& request, TBenchMessages& mess
 TBenchRequest BenchRequestFromEnvironment() {
   return {Environment("TROVENIX_BENCH_ADD"), Environment("TROVENIX_BENCH_CONVERT"),
           Environment("TROVENIX_BENCH_OUTPUT")};
+}
+
+std::string BenchListJournalPath(const QTemporaryDir& folder) {
+  return folder.isValid() ? folder.filePath(QStringLiteral("file-list")).toStdString() : "";
 }
 
 void TBenchMessages::Information(const std::string& text) {

@@ -8,12 +8,16 @@
 //                                selected at start-up, and prints the time
 //                                from the Convert click to the end.
 // Either ends the program afterwards, with status 0 when it went through.
+// A run keeps its list in a folder of its own, so that it neither brings
+// back nor overwrites the user's list, and removes it as a closed window does.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "batch/IMessageBoxes.h"
+
+class QTemporaryDir;
 
 namespace trovenix {
 
@@ -27,6 +31,9 @@ struct TBenchRequest {
 };
 
 TBenchRequest BenchRequestFromEnvironment();
+// Where a run keeps its list: in FOLDER, which goes with the run; nothing
+// (the list is not kept) when the folder could not be made.
+std::string BenchListJournalPath(const QTemporaryDir& folder);
 
 // Message boxes that show nothing: the benchmark reads them.
 class TBenchMessages final : public IMessageBoxes {

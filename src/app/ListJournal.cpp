@@ -93,6 +93,15 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// A folder that cannot be synced leaves the rename to the system: the list
+// itself is on the disk, under one of its two names.
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 std::string SerialiseList(const std::vector<TFileListRow>& rows) {
@@ -181,19 +190,22 @@ bool TListJournal::Claim() {
   return true;
 }
 
-bool TListJournal::Write(const std::vector<TFileListRow>& rows) const {
+bool TListJournal::Write(const std::vector<TFileListRow>& rows, TSync sync) const {
   std::error_code ec;
   const fs::path folder = fs::path(path_).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
   const std::string temporary = path_ + ".new";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, SerialiseList(rows)) && ::fsync(fd) == 0;
+  const bool synced = sync == TSync::Synced;
+  const bool written = WriteAll(fd, SerialiseList(rows)) && (!synced || ::fsync(fd) == 0);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(temporary.c_str(), path_.c_str()) != 0) {
     std::remove(temporary.c_str());
     return false;
   }
+  // The new name is on the disk only once its folder is.
+  if (synced) SyncFolder(folder.empty() ? fs::path(".") : folder);
   return true;
 }
 

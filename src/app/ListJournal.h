@@ -3,6 +3,11 @@
 // outcome, and the output of the row that was converting. Written as a whole
 // under a temporary name and moved over the old file, so that a reader finds
 // either the old list or the new one. Free of Qt.
+//
+// Only some writes wait for the disk. One that is not synced survives the
+// program's end, however it ends, because the system holds it; after a power
+// cut a file system may show the old list, the new one or, rarely, an empty
+// or cut file, which Read takes for no list (and keeps aside).
 #pragma once
 
 #include <optional>
@@ -35,10 +40,14 @@ class TListJournal {
   // running program keeps its list there: its list is not one left behind.
   bool Claim();
 
+  // How far a write goes before it returns: Cached leaves the file in the
+  // system's hands; Synced waits until the list and its name are on the disk.
+  enum class TSync { Cached, Synced };
+
   const std::string& Path() const { return path_; }
   // The file's folder is made when missing. False when it cannot be written
   // (the old file, if any, stays).
-  bool Write(const std::vector<TFileListRow>& rows) const;
+  bool Write(const std::vector<TFileListRow>& rows, TSync sync = TSync::Synced) const;
   // The rows of the file; nothing when there is none. A file that cannot be
   // read as a list is moved aside (to Path() + ".unreadable") and counts as none.
   std::optional<std::vector<TFileListRow>> Read() const;

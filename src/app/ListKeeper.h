@@ -1,15 +1,21 @@
-// Keeps the window's file list on disk while the program runs: every change
-// of the list model is written to the journal (once per turn of the event
-// loop, however many cells changed in it), and a normal close removes the
-// file. At start-up a file left behind by a program that did not close
-// brings its rows back.
+// Keeps the window's file list on disk while the program runs. Changes of
+// the list model are gathered and written at most every ListWriteEveryMs
+// (ListWriteThrottle.h), left to the system's cache; a row that starts or
+// ends converting is written at once and synced, because a crash or a power
+// cut must not lose which output was being written or how a row ended. A
+// normal close removes the file. At start-up a file left behind by a program
+// that did not close brings its rows back.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <string>
+#include <vector>
 
 #include "app/FileListModel.h"
 #include "app/ListJournal.h"
+#include "app/ListWriteThrottle.h"
 
 namespace trovenix {
 
@@ -23,18 +29,35 @@ class TListKeeper final : public QObject {
   int Restore();
   // The program ends normally: the file goes, and no later change writes it.
   void Finish();
-  // Writes a change still waiting for the event loop now.
-  void Flush();
   // The list is kept (no other running program keeps one at the same place).
   bool Active() const { return active_; }
+  // A change waits for its write.
+  bool WriteWaiting() const { return throttle_.Waiting(); }
+  // The writes so far, and how many of them were synced.
+  int Writes() const { return writes_; }
+  int SyncedWrites() const { return syncedWrites_; }
 
  private:
-  void Changed();
+  // The model changed; Urgent when a row started or ended converting.
+  void Changed(bool urgent);
+  void Write(TListJournal::TSync sync);
+  // Keeps converting_ in step with the model; true when a row in
+  // [first, last] started or ended converting.
+  bool ConvertingChanged(int first, int last);
+  bool RowsInserted(int first, int last);
+  bool RowsRemoved(int first, int last);
+  bool ModelReset();
 
   TFileListModel& model_;
   TListJournal journal_;
+  TListWriteThrottle throttle_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  // Each row's converting flag as the keeper last saw it.
+  std::vector<char> converting_;
+  int writes_ = 0;
+  int syncedWrites_ = 0;
   bool active_ = false;
-  bool pending_ = false;
   bool finished_ = false;
 };
 

@@ -1,7 +1,9 @@
 #include "app/ProgramEntry.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <optional>
 
 #include "app/BenchRun.h"
 #include "app/DBusDesktopSession.h"
@@ -42,7 +44,10 @@ int RunProgram(int argc, char** argv) {
   // order, also when the main window could not bind the media libraries.
   TDBusDesktopSession desktop;
   TForm1Services services{dialogs, messages, folders, store, {}, {}};
-  services.ListJournalPath = DefaultListJournalPath();
+  std::optional<QTemporaryDir> benchState;
+  if (bench.Active()) benchState.emplace();
+  services.ListJournalPath =
+      benchState ? BenchListJournalPath(*benchState) : DefaultListJournalPath();
   services.Desktop = &desktop;
   TForm1 form1(std::move(services), uiThread);
   qtMessages.SetParent(&form1);

@@ -1,6 +1,8 @@
 // The file list kept on disk: the journal's text, its atomic writing and the
-// recovery of an interrupted row; the window that writes every change, brings
-// a list back after a run that did not close, and forgets it on a normal close.
+// recovery of an interrupted row; when the keeper writes (gathered changes at
+// most every period, a row starting or ending at once and synced); the window
+// that keeps every change, brings a list back after a run that did not close,
+// and forgets it on a normal close.
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,8 @@
 
 #include "WindowFixture.h"
 #include "app/ListJournal.h"
+#include "app/ListKeeper.h"
+#include "app/ListWriteThrottle.h"
 #include "engine/MediaFiles.h"
 #include "support/Fixtures.h"
 
@@ -131,11 +135,127 @@ TEST(ListJournalTest, TheInterruptedRowShowsAbortAndItsTemporaryOutputIsRemoved)
   for (const std::string& f : kept) EXPECT_EQ(ReadAll(f), "kept") << f;
 }
 
+// Times in milliseconds of a clock the test holds.
+TEST(ListWriteThrottleTest, ChangesWaitForThePeriodSinceTheLastWrite) {
+  TListWriteThrottle throttle;
+  using Delay = std::optional<std::int64_t>;
+  // The first change after a quiet spell is written at once; those after it
+  // join the write that waits.
+  EXPECT_EQ(throttle.Changed(1000), Delay(0));
+  EXPECT_EQ(throttle.Changed(1000), Delay());
+  EXPECT_EQ(throttle.Changed(1400), Delay());
+  EXPECT_TRUE(throttle.Waiting());
+  throttle.Written(1001);
+  EXPECT_FALSE(throttle.Waiting());
+  // The next waits for the rest of the period, however many follow.
+  EXPECT_EQ(throttle.Changed(1050), Delay(ListWriteEveryMs - 49));
+  for (std::int64_t t = 1051; t < 1100; ++t) EXPECT_EQ(throttle.Changed(t), Delay()) << t;
+  throttle.Written(1251);
+  // A write made at once starts the period again.
+  EXPECT_EQ(throttle.Changed(1300), Delay(ListWriteEveryMs - 49));
+  throttle.Written(1310);
+  EXPECT_EQ(throttle.Changed(1311), Delay(ListWriteEveryMs - 1));
+  throttle.Written(1560);
+  // After a quiet period, at once; a clock that went back waits no longer
+  // than one period.
+  EXPECT_EQ(throttle.Changed(1560 + ListWriteEveryMs), Delay(0));
+  throttle.Written(2000);
+  EXPECT_EQ(throttle.Changed(500), Delay(ListWriteEveryMs));
+}
+
+// The keeper on a bare model. Between a change and the check no event is
+// served, so its timer cannot fire: what is written at once and what waits
+// does not depend on the machine's speed.
+TEST(ListKeeperWritesTest, ChangesAreGatheredAndARowStartingOrEndingIsSyncedAtOnce) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/trovenix/file-list";
+  TFileListModel model;
+  TListKeeper keeper(model, path);
+  ASSERT_TRUE(keeper.Active());
+  const auto written = [&] { return ServeEventsUntil([&] { return !keeper.WriteWaiting(); }); };
+
+  // A thousand rows added in one go make one write.
+  for (int i = 0; i < 1000; ++i) model.AppendRow(Row("/v/" + std::to_string(i) + ".avi", ""));
+  EXPECT_EQ(keeper.Writes(), 0);
+  EXPECT_TRUE(keeper.WriteWaiting());
+  ASSERT_TRUE(written());
+  EXPECT_EQ(keeper.Writes(), 1);
+  EXPECT_EQ(keeper.SyncedWrites(), 0);
+  EXPECT_EQ(ReadAll(path), SerialiseList(model.Rows()));
+
+  struct Step {
+    const char* What;
+    std::function<void()> Change;
+    bool AtOnce;  // written and synced before the call returns
+  };
+  const std::vector<Step> steps = {
+      {"check boxes and cells",
+       [&] {
+         model.SetAllChecked(false);
+         model.SetOutputColumn("AVI");
+         model.RemoveRow(999);
+       },
+       false},
+      {"a row starts converting", [&] { model.SetOutputFile(3, "/out/3.mp4"); }, true},
+      {"its progress",
+       [&] {
+         model.SetProgress(3, "45%");
+         model.SetFrames(3, "120");
+       },
+       false},
+      {"it ends", [&] { model.SetProgress(3, "Done"); }, true},
+      {"a second batch", [&] { model.ClearProgressAndFrames(); }, false},
+      {"a row removed while it converts",
+       [&] {
+         model.SetOutputFile(5, "/out/5.mp4");
+         model.RemoveRow(5);
+       },
+       true},
+      {"the list cleared while a row converts",
+       [&] {
+         model.SetOutputFile(7, "/out/7.mp4");
+         model.Clear();
+       },
+       true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.What);
+    const int writes = keeper.Writes();
+    const int synced = keeper.SyncedWrites();
+    step.Change();
+    if (step.AtOnce) {
+      EXPECT_GT(keeper.SyncedWrites(), synced);
+      EXPECT_EQ(keeper.Writes() - writes, keeper.SyncedWrites() - synced);
+      EXPECT_FALSE(keeper.WriteWaiting());
+    } else {
+      EXPECT_EQ(keeper.Writes(), writes);
+      EXPECT_TRUE(keeper.WriteWaiting());
+      ASSERT_TRUE(written());
+      EXPECT_EQ(keeper.Writes(), writes + 1);
+      EXPECT_EQ(keeper.SyncedWrites(), synced);
+    }
+    EXPECT_EQ(ReadAll(path), SerialiseList(model.Rows()));
+  }
+  EXPECT_FALSE(fs::exists(path + ".new"));
+
+  // After the end nothing is written, nor does a waiting write come back.
+  model.AppendRow(Row("/v/late.avi", ""));
+  keeper.Finish();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(fs::exists(path));
+  model.SetOutputFile(0, "/out/late.mp4");
+  EXPECT_FALSE(fs::exists(path));
+}
+
 class ListKeeperTest : public WindowFixture {
  protected:
   ListKeeperTest() { listJournalPath = state.path().toStdString() + "/trovenix/file-list"; }
 
   std::optional<std::vector<TFileListRow>> Kept() { return TListJournal(listJournalPath).Read(); }
+  // Serves events until the keeper has written what waits.
+  bool WrittenOut() {
+    return ServeEventsUntil([&] { return !form1->Keeper()->WriteWaiting(); });
+  }
 
   QTemporaryDir state;
 };
@@ -146,7 +266,7 @@ TEST_F(ListKeeperTest, EveryChangeIsWrittenAndANormalCloseForgetsTheList) {
       MakeClip("keeper-160x120-1s.avi", "-f lavfi -i testsrc=size=160x120:rate=25 -t 1 -c:v mpeg4");
   files.Answers.push_back({clip, clip});
   form1->Ui().ButtonAddVideo->click();
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(WrittenOut());
   auto kept = Kept();
   ASSERT_TRUE(kept);
   ASSERT_EQ(kept->size(), 2u);
@@ -154,14 +274,14 @@ TEST_F(ListKeeperTest, EveryChangeIsWrittenAndANormalCloseForgetsTheList) {
   EXPECT_EQ((*kept)[0].Duration, "00:00:01");
 
   form1->FileList().setData(form1->FileList().index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(WrittenOut());
   EXPECT_FALSE(Kept()->at(1).Checked);
 
   QTemporaryDir out;
   form1->Model().OutputFolder = out.path().toStdString();
   form1->Ui().ButtonConvertNow->click();
   ASSERT_TRUE(ServeEventsUntil([&] { return Informed("All Conversions Completed"); }));
-  QCoreApplication::processEvents();
+  // How the row ended is on the disk before anything else is served.
   kept = Kept();
   EXPECT_EQ(kept->at(0).Progress, "Done");
   EXPECT_FALSE(kept->at(0).Converting);

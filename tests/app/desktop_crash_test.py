@@ -4,8 +4,11 @@ user would: adds three clips through the real open-file dialog, presses
 "Convert Now !", kills the program with SIGKILL while the second row converts
 and starts it again: the three rows are back with "Done", "Abort" and an empty
 Progress cell, no temporary file is left in the output folder and the first
-output is intact. Then the window is closed normally, and the next start
-shows an empty list.
+output is intact. The kill comes once the program's own writes show the rows
+and the converting row, however long that took on this machine. Then the
+window is closed normally, and the next start shows an empty list. Last, the
+benchmark start-up mode adds files beside a user's list left behind: it
+neither takes nor changes that list, and leaves none of its own.
 
 Usage: desktop_crash_test.py PATH-TO-TROVENIX
 """
@@ -25,6 +28,44 @@ from desktop_test import send_delete_window  # noqa: E402
 def digest(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
+
+
+def kept_rows(journal):
+    """The rows of the kept list as the program last wrote it, each a list of
+    its fields (check box, converting, path, four cells, Progress, ...); none
+    while there is no file."""
+    try:
+        with open(journal, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+    except FileNotFoundError:
+        return []
+    return [line.split("\t") for line in lines[1:] if line]
+
+
+def check_bench_leaves_no_list(program, session, clips, names, journal):
+    user_list = "trovenix file list 1\n1\t0\t/v/user.avi\t\t\t\t\t\t\t\t\n"
+    os.makedirs(os.path.dirname(journal), exist_ok=True)
+    with open(journal, "w", encoding="utf-8") as f:
+        f.write(user_list)
+    tmp = os.path.join(session.home, "tmp")
+    os.makedirs(tmp)
+    listing = os.path.join(session.home, "bench-list.txt")
+    with open(listing, "w", encoding="utf-8") as f:
+        f.write("".join(os.path.join(clips, n) + "\n" for n in names))
+    env = dict(session.env, QT_QPA_PLATFORM="offscreen", TMPDIR=tmp, TROVENIX_BENCH_ADD=listing)
+    try:
+        run = subprocess.run([program], env=env, capture_output=True, text=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        fail("the benchmark run did not end")
+    if run.returncode != 0 or "add step: 3 files, 3 rows" not in run.stdout:
+        fail("the benchmark run ended with %d: %r" % (run.returncode, run.stdout))
+    with open(journal, encoding="utf-8") as f:
+        if f.read() != user_list:
+            fail("the benchmark run changed the user's list")
+    left = [os.path.join(d, n) for d, _, files in os.walk(tmp) for n in files]
+    left += [n for n in os.listdir(os.path.dirname(journal)) if n.startswith("file-list.")]
+    if left:
+        fail("the benchmark run left files behind: %r" % left)
 
 
 def main():
@@ -47,6 +88,8 @@ def main():
 
         session.add_through_dialog(clips, names)
         wait_for("three rows", lambda: len(rows()) == 3)
+        paths = [os.path.join(clips, n) for n in names]
+        wait_for("the three rows kept", lambda: [r[2] for r in kept_rows(journal)] == paths)
         click(button("Convert Now !"))
 
         def second_converting():
@@ -55,7 +98,11 @@ def main():
                 fail("the second row ended %r before the kill" % cells[1])
             return cells[0] == "Done" and cells[1].endswith("%") and cells[1] != "0%"
         wait_for("the second row converting", second_converting, timeout=60)
-        time.sleep(0.3)  # the journal is written once per turn of the event loop
+
+        def second_kept_converting():
+            kept = kept_rows(journal)
+            return [r[1] for r in kept] == ["0", "1", "0"] and kept[0][7] == "Done"
+        wait_for("the second row kept as converting", second_kept_converting)
         if not glob.glob(os.path.join(out_dir, ".second.mp4.*.part")):
             fail("no temporary output while the second row converts: %r" % os.listdir(out_dir))
         first_output = os.path.join(out_dir, "first.mp4")
@@ -68,7 +115,7 @@ def main():
         session.start()
         wait_for("the three rows back", lambda: len(rows()) == 3)
         listed = rows()
-        if [r[0] for r in listed] != [os.path.join(clips, n) for n in names]:
+        if [r[0] for r in listed] != paths:
             fail("the list came back as %r" % listed)
         if [r[5] for r in listed] != ["Done", "Abort", ""]:
             fail("the Progress cells came back as %r" % [r[5] for r in listed])
@@ -99,6 +146,8 @@ def main():
         time.sleep(1.0)
         if rows():
             fail("a start after a normal close shows %r" % rows())
+        session.stop_program()
+        check_bench_leaves_no_list(program, session, clips, names, journal)
         print("desktop crash test passed", flush=True)
 
 
