@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -36,14 +37,17 @@ void RunAdd(TForm1& form, const std::string& listFile) {
   watch.Start();
   QElapsedTimer clock;
   clock.start();
+  const std::clock_t cpuStart = std::clock();
   form.AddFiles(files);
   const qint64 elapsed = clock.elapsed();
+  // The processor time tells what the step costs on a busy machine.
+  const long long cpuMs = (std::clock() - cpuStart) * 1000LL / CLOCKS_PER_SEC;
   const qint64 pause = watch.LongestPauseMs();
   const TListKeeper* keeper = form.Keeper();
   std::printf(
-      "add step: %zu files, %d rows in %lld ms; longest UI pause %lld ms; list written %d times, "
-      "%d synced\n",
-      files.size(), form.FileList().rowCount(), static_cast<long long>(elapsed),
+      "add step: %zu files, %d rows in %lld ms (processor %lld ms); longest UI pause %lld ms; list "
+      "written %d times, %d synced\n",
+      files.size(), form.FileList().rowCount(), static_cast<long long>(elapsed), cpuMs,
       static_cast<long long>(pause), keeper ? keeper->Writes() : 0,
       keeper ? keeper->SyncedWrites() : 0);
   std::fflush(stdout);

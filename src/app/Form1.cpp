@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -445,14 +446,29 @@ void TForm1::AddFiles(const std::vector<std::string>& files) {
     ~TDone() { Flag = false; }
   } done{model_.Run.AddingFiles};
   TAVProbe& probe = engine_.Probe();
-  // Painting the list costs several times a probe of a short file, so the
-  // list is painted at most every ShowEveryMs while pending events are still
-  // served after every file: the window answers at once, the rows appear at
-  // a steady pace, and adding a thousand files costs what probing them does.
+  // Painting the list costs several times a probe of a short file, and so
+  // does laying it out again, which the view does over all its rows for each
+  // batch of new rows. So the probed rows join the list, and the list is
+  // painted, only now and then: every ShowEveryMs, or less often when showing
+  // them took more than a twentieth of that (a slow display, a busy machine),
+  // but at least every ShowLatestMs. Pending events are still served after
+  // every file: the window answers at once, the rows appear at a steady pace,
+  // and adding a thousand files costs what probing them does.
   constexpr qint64 ShowEveryMs = 50;
+  constexpr qint64 ShowLatestMs = 500;
+  constexpr qint64 ShowShare = 20;
+  qint64 showAfterMs = ShowEveryMs;
   QTreeView& list = *ui_.ListView1;
   QElapsedTimer sinceShown;
   sinceShown.start();
+  std::vector<TFileListRow> probed;
+  const auto show = [&] {
+    sinceShown.restart();
+    for (TFileListRow& row : probed) fileList_.AppendRow(std::move(row));
+    probed.clear();
+    list.setUpdatesEnabled(true);
+    if (fileList_.rowCount() > 0) list.scrollTo(fileList_.index(fileList_.rowCount() - 1, 0));
+  };
   struct TPaintAgain {
     QTreeView& List;
     ~TPaintAgain() { List.setUpdatesEnabled(true); }
@@ -475,19 +491,20 @@ void TForm1::AddFiles(const std::vector<std::string>& files) {
       }
       // Only the cells are kept: the file is not held open while it waits.
       probe.Close();
-      fileList_.AppendRow(std::move(row));
-      const bool show = i + 1 == files.size() || sinceShown.elapsed() >= ShowEveryMs;
-      if (show) {
-        list.setUpdatesEnabled(true);
-        list.scrollTo(fileList_.index(fileList_.rowCount() - 1, 0));
-        sinceShown.restart();
-      }
+      probed.push_back(std::move(row));
+      const bool shown = i + 1 == files.size() || sinceShown.elapsed() >= showAfterMs;
+      if (shown) show();
       QCoreApplication::processEvents();
-      if (show) list.setUpdatesEnabled(false);
+      if (shown) {
+        list.setUpdatesEnabled(false);
+        showAfterMs = std::clamp(sinceShown.elapsed() * ShowShare, ShowEveryMs, ShowLatestMs);
+      }
     }
   } catch (...) {
-    // An error while filling a row ends the add step silently.
+    // An error while filling a row ends the add step silently; the rows
+    // filled before it stay.
     probe.Close();
+    show();
   }
 }
 
