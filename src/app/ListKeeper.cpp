@@ -27,6 +27,10 @@ TListKeeper::TListKeeper(TFileListModel& model, const std::string& path)
   connect(&model_, &QAbstractItemModel::modelReset, this, [this] { Changed(ModelReset()); });
 }
 
+TListKeeper::~TListKeeper() {
+  if (throttle_.Waiting()) Write(TListJournal::TSync::Cached);
+}
+
 int TListKeeper::Restore() {
   if (!active_) return 0;
   auto rows = journal_.Read();

@@ -22,6 +22,9 @@ namespace trovenix {
 class TListKeeper final : public QObject {
  public:
   TListKeeper(TFileListModel& model, const std::string& path);
+  // A change still waiting is written: a program that ends without closing
+  // its window keeps its list as it was.
+  ~TListKeeper() override;
 
   // Brings back the rows of a list that was not closed; the row that was
   // converting shows "Abort" and its temporary output is removed. Call

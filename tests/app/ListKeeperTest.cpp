@@ -238,7 +238,18 @@ TEST(ListKeeperWritesTest, ChangesAreGatheredAndARowStartingOrEndingIsSyncedAtOn
   }
   EXPECT_FALSE(fs::exists(path + ".new"));
 
-  // After the end nothing is written, nor does a waiting write come back.
+  // A keeper that goes with a change waiting writes it; after the end
+  // nothing is written, nor does a waiting write come back.
+  {
+    TFileListModel other;
+    const std::string otherPath = dir.path().toStdString() + "/other/file-list";
+    {
+      TListKeeper otherKeeper(other, otherPath);
+      other.AppendRow(Row("/v/last.avi", ""));
+      EXPECT_TRUE(otherKeeper.WriteWaiting());
+    }
+    EXPECT_EQ(ReadAll(otherPath), SerialiseList(other.Rows()));
+  }
   model.AppendRow(Row("/v/late.avi", ""));
   keeper.Finish();
   QCoreApplication::processEvents();

@@ -43,6 +43,9 @@ def kept_rows(journal):
 
 
 def check_bench_leaves_no_list(program, session, clips, names, journal):
+    """Adds the clips through the benchmark start-up mode beside a user's list
+    left behind: the run neither takes that list nor changes it, and leaves
+    no list of its own in its temporary folder."""
     user_list = "trovenix file list 1\n1\t0\t/v/user.avi\t\t\t\t\t\t\t\t\n"
     os.makedirs(os.path.dirname(journal), exist_ok=True)
     with open(journal, "w", encoding="utf-8") as f:
@@ -53,6 +56,7 @@ def check_bench_leaves_no_list(program, session, clips, names, journal):
     with open(listing, "w", encoding="utf-8") as f:
         f.write("".join(os.path.join(clips, n) + "\n" for n in names))
     env = dict(session.env, QT_QPA_PLATFORM="offscreen", TMPDIR=tmp, TROVENIX_BENCH_ADD=listing)
+    state_before = sorted(os.listdir(os.path.dirname(journal)))
     try:
         run = subprocess.run([program], env=env, capture_output=True, text=True, timeout=120)
     except subprocess.TimeoutExpired:
@@ -63,9 +67,11 @@ def check_bench_leaves_no_list(program, session, clips, names, journal):
         if f.read() != user_list:
             fail("the benchmark run changed the user's list")
     left = [os.path.join(d, n) for d, _, files in os.walk(tmp) for n in files]
-    left += [n for n in os.listdir(os.path.dirname(journal)) if n.startswith("file-list.")]
     if left:
         fail("the benchmark run left files behind: %r" % left)
+    state_after = sorted(os.listdir(os.path.dirname(journal)))
+    if state_after != state_before:
+        fail("the benchmark run wrote beside the user's list: %r" % state_after)
 
 
 def main():
