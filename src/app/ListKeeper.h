@@ -35,7 +35,7 @@ class TListKeeper final : public QObject {
   // The list is kept (no other running program keeps one at the same place).
   bool Active() const { return active_; }
   // A change waits for its write.
-  bool WriteWaiting() const { return throttle_.Waiting(); }
+  bool WriteWaiting() const { return !finished_ && throttle_.Waiting(); }
   // The writes so far, and how many of them were synced.
   int Writes() const { return writes_; }
   int SyncedWrites() const { return syncedWrites_; }
