@@ -65,12 +65,12 @@ void RunConvert(TForm1& form, const TBenchRequest& request, TBenchMessages& mess
     const bool done = text == "All Conversions Completed";
     const auto& rows = form.FileList().Rows();
     std::printf("convert: %s, row %s, %lld ms; longest UI pause %lld ms\n", text.c_str(),
-                rows.empty() ? "-" : rows.front().Progress.c_str(),
+                rows.empty() ? "-" : ShownProgress(rows.front()).c_str(),
                 static_cast<long long>(clock->elapsed()),
                 static_cast<long long>(watch->LongestPauseMs()));
     std::fflush(stdout);
     // Leaves once the message box would have been closed.
-    const int status = done && !rows.empty() && rows.front().Progress == "Done" ? 0 : 1;
+    const int status = done && !rows.empty() && rows.front().Outcome == TRowOutcome::Done ? 0 : 1;
     QTimer::singleShot(0, &form, [&form, status] { EndBench(form, status); });
   };
   watch->Start();

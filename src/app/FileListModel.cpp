@@ -20,7 +20,7 @@ constexpr std::array<TColumnInfo, TFileListModel::ColumnCount> Columns = {{
     {"Frames", 60},
 }};
 
-const std::string& Cell(const TFileListRow& row, int column) {
+std::string Cell(const TFileListRow& row, int column) {
   switch (column) {
     case TFileListModel::colFileName:
       return row.FileName;
@@ -33,7 +33,7 @@ const std::string& Cell(const TFileListRow& row, int column) {
     case TFileListModel::colOutput:
       return row.Output;
     case TFileListModel::colProgress:
-      return row.Progress;
+      return ShownProgress(row);
     default:
       return row.Frames;
   }
@@ -68,7 +68,7 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ToolTipRole:
       if (index.column() == colProgress && !row.Reason.empty() &&
-          (row.Progress == "Fail" || row.Progress == "Error"))
+          (row.Outcome == TRowOutcome::Fail || row.Outcome == TRowOutcome::Error))
         return QString::fromStdString(row.Reason);
       return {};
     case Qt::TextAlignmentRole:
@@ -122,11 +122,23 @@ void TFileListModel::SetOutputColumn(const std::string& tag) {
 void TFileListModel::SetProgress(int row, const std::string& text) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   TFileListRow& kept = rows_[static_cast<std::size_t>(row)];
-  // A percentage is the row on its way; anything else ends or resets it.
-  const bool converting = kept.Converting && !text.empty() && text.back() == '%';
-  if (kept.Progress == text && kept.Converting == converting) return;
+  // A percentage is the row on its way; an empty cell resets it.
+  const bool converting = kept.Converting && !text.empty();
+  if (kept.Progress == text && kept.Outcome == TRowOutcome::None && kept.Converting == converting)
+    return;
   kept.Progress = text;
+  kept.Outcome = TRowOutcome::None;
   kept.Converting = converting;
+  emit dataChanged(index(row, colProgress), index(row, colProgress), {Qt::DisplayRole});
+}
+
+void TFileListModel::SetOutcome(int row, TRowOutcome outcome) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  TFileListRow& kept = rows_[static_cast<std::size_t>(row)];
+  if (kept.Outcome == outcome && kept.Progress.empty() && !kept.Converting) return;
+  kept.Progress.clear();
+  kept.Outcome = outcome;
+  kept.Converting = false;
   emit dataChanged(index(row, colProgress), index(row, colProgress), {Qt::DisplayRole});
 }
 
@@ -159,6 +171,7 @@ void TFileListModel::SetOutputFile(int row, const std::string& file) {
 void TFileListModel::ClearProgressAndFrames() {
   for (TFileListRow& row : rows_) {
     row.Progress.clear();
+    row.Outcome = TRowOutcome::None;
     row.Frames.clear();
     row.Reason.clear();
     row.OutputFile.clear();

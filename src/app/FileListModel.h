@@ -41,10 +41,13 @@ class TFileListModel final : public QAbstractTableModel {
   void AppendRow(TFileListRow row);
   // The format changed: every row's Output cell shows the new tag.
   void SetOutputColumn(const std::string& tag);
-  // The cells the batch writes; rows outside the list are left alone.
+  // The cells the batch writes; rows outside the list are left alone. The
+  // Progress cell shows a percentage (empty: nothing, and no outcome) until
+  // the row ends with an outcome.
   void SetProgress(int row, const std::string& text);
+  void SetOutcome(int row, TRowOutcome outcome);
   void SetFrames(int row, const std::string& text);
-  // The reason behind a "Fail" or "Error" cell, shown as its tooltip.
+  // The reason behind a failed or unreadable row, shown as its tooltip.
   void SetReason(int row, const std::string& reason);
   // The file the batch converts the row into.
   void SetOutputFile(int row, const std::string& file);

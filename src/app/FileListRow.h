@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "batch/RowOutcome.h"
+
 namespace trovenix {
 
 struct TFileListRow {
@@ -13,16 +15,29 @@ struct TFileListRow {
   std::string FrameRate;
   std::string Duration;
   std::string Output;
-  std::string Progress;
+  std::string Progress;  // the percentage while the row converts
+  TRowOutcome Outcome = TRowOutcome::None;
   std::string Frames;
   std::string Spare;  // one further cell no column shows
-  // Why the Progress cell reads "Fail" (the task's end message, the open
-  // error, the refused option) or "Error" (the probe's text); the cell's tooltip.
+  // Why the row failed (the task's end message, the open error, the refused
+  // option) or could not be read (the probe's text); the cell's tooltip.
   std::string Reason;
   // The file the row's conversion writes, once the batch has chosen it.
   std::string OutputFile;
   // The batch chose the row's output and the row has not ended yet.
   bool Converting = false;
 };
+
+// The Progress cell as shown: the outcome's word, else the percentage.
+inline std::string ShownProgress(const TFileListRow& row) {
+  return row.Outcome == TRowOutcome::None ? row.Progress : RowOutcomeText(row.Outcome);
+}
+
+// The reverse, for a cell read back from text: a word names the outcome,
+// anything else is the percentage.
+inline void SetShownProgress(TFileListRow& row, const std::string& cell) {
+  row.Outcome = RowOutcomeOfText(cell);
+  row.Progress = row.Outcome == TRowOutcome::None ? cell : std::string();
+}
 
 }  // namespace trovenix

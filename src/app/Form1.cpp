@@ -23,6 +23,7 @@
 #include "app/FFPlaybackPlayer.h"
 #include "app/Form4.h"
 #include "app/QtSnapSound.h"
+#include "batch/BatchMessages.h"
 #include "engine/OptionValues.h"
 #include "profiles/FileListCells.h"
 #include "profiles/FormatTable.h"
@@ -397,7 +398,7 @@ void TForm1::OpenOutputFolder() {
   if (folder.empty()) return;
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
-    services_.Messages.Information(TBatchDriver::MissingFolderText(model_.OutputFolder));
+    services_.Messages.Information(MissingFolderText(model_.OutputFolder));
     return;
   }
   IUrlOpener& opener = services_.Urls ? *services_.Urls : DesktopUrlOpener();
@@ -486,7 +487,7 @@ void TForm1::AddFiles(const std::vector<std::string>& files) {
         row.Duration = cells.Duration;
         row.Output = model_.Profile.OutputExtension;
       } else {
-        row.Progress = "Error";
+        row.Outcome = TRowOutcome::Error;
         row.Reason = probe.LastError();
       }
       // Only the cells are kept: the file is not held open while it waits.

@@ -111,8 +111,9 @@ std::string SerialiseList(const std::vector<TFileListRow>& rows) {
     out += row.Checked ? '1' : '0';
     out += '\t';
     out += row.Converting ? '1' : '0';
+    const std::string progress = ShownProgress(row);
     for (const std::string* field :
-         {&row.FileName, &row.VideoSize, &row.FrameRate, &row.Duration, &row.Output, &row.Progress,
+         {&row.FileName, &row.VideoSize, &row.FrameRate, &row.Duration, &row.Output, &progress,
           &row.Frames, &row.Reason, &row.OutputFile}) {
       out += '\t';
       AppendEscaped(out, *field);
@@ -142,7 +143,7 @@ std::optional<std::vector<TFileListRow>> ParseList(const std::string& text) {
     row.FrameRate = f[4];
     row.Duration = f[5];
     row.Output = f[6];
-    row.Progress = f[7];
+    SetShownProgress(row, f[7]);
     row.Frames = f[8];
     row.Reason = f[9];
     row.OutputFile = f[10];
@@ -157,7 +158,8 @@ void RecoverInterruptedRows(std::vector<TFileListRow>& rows) {
   for (TFileListRow& row : rows) {
     if (!row.Converting) continue;
     row.Converting = false;
-    row.Progress = "Abort";
+    row.Progress.clear();
+    row.Outcome = TRowOutcome::Abort;
     if (row.OutputFile.empty()) continue;
     std::error_code ec;
     const fs::path folder = fs::path(row.OutputFile).parent_path();

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "batch/BatchDriver.h"
 #include "media/BmpFile.h"
 
 namespace trovenix {
@@ -183,7 +182,7 @@ void TPlaybackControls::ButtonSnapshotClick() {
   const std::string folder = Trimmed(folderText);
   std::error_code error;
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
-    s_.Messages.Information(TBatchDriver::MissingFolderText(folderText));
+    s_.Messages.Information(MissingFolderText(folderText));
     s_.View.OpenFolderBrowser();
     return;
   }

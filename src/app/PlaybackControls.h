@@ -11,10 +11,10 @@
 #include "app/MessageBoxes.h"
 #include "app/PlaybackPlayer.h"
 #include "app/PlaybackView.h"
+#include "batch/BatchMessages.h"
 
 namespace trovenix {
 
-inline constexpr const char* SelectOutputFolderText = "Please select an output folder!";
 inline constexpr const char* NoX11DisplayText =
     "The player needs an X11 display (XWayland); playback is not available in this session.";
 

@@ -13,4 +13,9 @@ void TWindowBatchList::RowOutputChosen(int row, const std::string& outputFile) {
   model_.SetOutputFile(row, outputFile);
 }
 
+void TWindowBatchList::SetOutcome(int row, TRowOutcome outcome, const std::string& reason) {
+  model_.SetReason(row, reason);
+  model_.SetOutcome(row, outcome);
+}
+
 }  // namespace trovenix

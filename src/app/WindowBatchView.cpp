@@ -91,7 +91,7 @@ void TWindowBatchView::RowProgress(int row, const TRowProgress& report) {
   }
 }
 
-void TWindowBatchView::RowEnded(int row) {
+void TWindowBatchView::RowEnded(int row, TRowOutcome) {
   timeLeft_.RowEnded(row, NowMs());
   ++rowsEnded_;
 }
@@ -106,9 +106,9 @@ void TWindowBatchView::BatchEnded(bool stopped) {
   }
   TBatchCounts counts;
   for (const TFileListRow& row : form_.FileList().Rows()) {
-    if (row.Progress == "Done") ++counts.Done;
-    if (row.Progress == "Fail") ++counts.Fail;
-    if (row.Progress == "Abort") ++counts.Abort;
+    if (row.Outcome == TRowOutcome::Done) ++counts.Done;
+    if (row.Outcome == TRowOutcome::Fail) ++counts.Fail;
+    if (row.Outcome == TRowOutcome::Abort) ++counts.Abort;
   }
   desktop->BatchEnded(counts, !form_.isActiveWindow());
 }

@@ -30,7 +30,7 @@ class TWindowBatchView final : public IBatchView {
   void RowProgress(int row, const TRowProgress& report) override;
   void BatchStarted() override;
   void RowStarted(int row) override;
-  void RowEnded(int row) override;
+  void RowEnded(int row, TRowOutcome outcome) override;
   void BatchEnded(bool stopped) override;
 
  private:

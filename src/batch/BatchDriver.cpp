@@ -6,17 +6,13 @@
 #include <system_error>
 
 #include "base/Text.h"
+#include "batch/BatchMessages.h"
 #include "engine/OptionValues.h"
 #include "profiles/BatchRules.h"
 #include "profiles/ProfileState.h"
 #include "profiles/RowOptions.h"
 
 namespace trovenix {
-namespace {
-
-constexpr const char* AllCompletedText = "All Conversions Completed";
-
-}  // namespace
 
 TBatchDriver::TBatchDriver(const std::vector<TEngineComponent*>& lanes, IUiThread& ui,
                            IBatchList& list, IBatchView& view, IMessageBoxes& messages,
@@ -63,11 +59,6 @@ TBatchDriver::TBatchDriver(const std::vector<TEngineComponent*>& lanes, IUiThrea
 TBatchDriver::~TBatchDriver() {
   inbox_->Close();
   if (batchRunning_) timer_.SetEnabled(false);
-}
-
-std::string TBatchDriver::MissingFolderText(const std::string& folderText) {
-  return "The output folder \"" + folderText +
-         "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.";
 }
 
 bool TBatchDriver::Converting() const {
@@ -143,12 +134,12 @@ void TBatchDriver::DoConvertClick() {
     list_.SetFramesCell(row, "");
   }
   if (list_.RowCount() == 0) {
-    messages_.Information("Please Add Files To Convert!");
+    messages_.Information(AddFilesFirstText);
     return;
   }
   const std::string folder = view_.OutputFolderText();
   if (folder.empty()) {
-    messages_.Information("Please select an output folder!");
+    messages_.Information(SelectOutputFolderText);
     view_.OpenFolderPicker();
     return;
   }
@@ -231,7 +222,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
       TInputOptions input = RowInputOptions(source);
       const int index = component.CreateTask(source, &input);
       if (index < 0) {
-        FailRow(row, component.LastErrorText());
+        EndRow(row, TRowOutcome::Fail, component.LastErrorText());
         lane.Output.clear();
         if (!lane.LastRowReached) {
           lane.IdleTicks = 0;
@@ -258,7 +249,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
       TOutputOptions output =
           RowOutputOptions(profile, list_.VideoSizeCell(row), list_.DurationCell(row));
       if (!component.SetTaskOutput(index, lane.Output, &output)) {
-        FailRow(row, component.LastErrorText());
+        EndRow(row, TRowOutcome::Fail, component.LastErrorText());
         component.DeleteTask(index);
         lane.Output.clear();
         lane.IdleTicks = 0;
@@ -268,7 +259,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
       // The task, if made, has no output and fails when started; its end
       // tells the row, with this reason.
       lane.PrepareError = e.what();
-      messages_.Information("Fail to add file to list!");
+      messages_.Information(PrepareFailedText);
     }
   }
 
@@ -319,7 +310,7 @@ void TBatchDriver::EndBatch() {
 void TBatchDriver::DoStopClick() {
   if (Converting()) {
     for (TLane& lane : lanes_) lane.Component->PauseTasks();
-    if (!messages_.Confirm("Stop all conversions?")) {
+    if (!messages_.Confirm(StopAllQuestionText)) {
       for (TLane& lane : lanes_) lane.Component->ResumeTasks();
       return;
     }
@@ -367,9 +358,10 @@ void TBatchDriver::HandleTerminate(TLane& lane, const TBatchEvent& event) {
   lane.Converting = false;
   if (event.Index >= 0) {
     if (event.Exception)
-      FailRow(lane.CurrentRow, lane.PrepareError.empty() ? event.Message : lane.PrepareError);
+      EndRow(lane.CurrentRow, TRowOutcome::Fail,
+             lane.PrepareError.empty() ? event.Message : lane.PrepareError);
     else
-      SetRowCell(lane.CurrentRow, userAborted_ ? "Abort" : "Done");
+      EndRow(lane.CurrentRow, userAborted_ ? TRowOutcome::Abort : TRowOutcome::Done);
     return;
   }
   lane.AwaitingEnd = false;
@@ -380,17 +372,10 @@ void TBatchDriver::HandleTerminate(TLane& lane, const TBatchEvent& event) {
   }
 }
 
-void TBatchDriver::SetRowCell(int row, const std::string& progress) {
+void TBatchDriver::EndRow(int row, TRowOutcome outcome, const std::string& reason) {
   if (row < 0 || row >= list_.RowCount()) return;
-  list_.SetProgressCell(row, progress);
-  view_.RowEnded(row);
-}
-
-void TBatchDriver::FailRow(int row, const std::string& reason) {
-  if (row < 0 || row >= list_.RowCount()) return;
-  list_.RowFailed(row, reason);
-  list_.SetProgressCell(row, "Fail");
-  view_.RowEnded(row);
+  list_.SetOutcome(row, outcome, reason);
+  view_.RowEnded(row, outcome);
 }
 
 }  // namespace trovenix

@@ -65,9 +65,6 @@ class TBatchDriver {
   // A task some lane started has not yet reported that all its tasks ended.
   bool AwaitingEnds() const;
 
-  // The texts of the Convert click's checks.
-  static std::string MissingFolderText(const std::string& folderText);
-
  private:
   struct TLane {
     TEngineComponent* Component = nullptr;
@@ -98,8 +95,8 @@ class TBatchDriver {
   int TakeRow();
   bool AllLanesFinished() const;
   void EndBatch();
-  void SetRowCell(int row, const std::string& progress);
-  void FailRow(int row, const std::string& reason);
+  // The one place a row ends: its outcome in the list, then the view told.
+  void EndRow(int row, TRowOutcome outcome, const std::string& reason = {});
 
   IUiThread& ui_;
   IBatchList& list_;

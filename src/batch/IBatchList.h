@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "batch/RowOutcome.h"
+
 namespace trovenix {
 
 class IBatchList {
@@ -16,15 +18,18 @@ class IBatchList {
   virtual std::string Caption(int row) const = 0;
   virtual std::string VideoSizeCell(int row) const = 0;
   virtual std::string DurationCell(int row) const = 0;
+  // The Progress cell shows text (the percentage of a row under way, or
+  // nothing) in place of any outcome.
   virtual void SetProgressCell(int row, const std::string& text) = 0;
   virtual void SetFramesCell(int row, const std::string& text) = 0;
+  // The row ended: Done, Fail or Abort; reason says why it failed (empty
+  // for the others).
+  virtual void SetOutcome(int row, TRowOutcome outcome, const std::string& reason) = 0;
   // Makes the row visible; partly visible is enough.
   virtual void ScrollToRow(int row) = 0;
 
   // Told before the row's task is created: the file it converts into.
   virtual void RowOutputChosen(int /*row*/, const std::string& /*outputFile*/) {}
-  // Told just before the row's Progress cell becomes "Fail": why it failed.
-  virtual void RowFailed(int /*row*/, const std::string& /*reason*/) {}
 };
 
 }  // namespace trovenix

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "batch/RowOutcome.h"
+
 namespace trovenix {
 
 struct TProfileState;
@@ -51,8 +53,8 @@ class IBatchView {
   virtual void BatchStarted() {}
   // The row's output was chosen; its task is created next.
   virtual void RowStarted(int /*row*/) {}
-  // The row's Progress cell got its outcome ("Done", "Fail" or "Abort").
-  virtual void RowEnded(int /*row*/) {}
+  // The row ended and the list shows its outcome (Done, Fail or Abort).
+  virtual void RowEnded(int /*row*/, TRowOutcome /*outcome*/) {}
   // The batch ended, just before "All Conversions Completed" is shown
   // (stopped false), or it was stopped (stopped true).
   virtual void BatchEnded(bool /*stopped*/) {}

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "batch/BatchDriver.h"
+#include "batch/BatchMessages.h"
 #include "batch/BatchTimeLeft.h"
 #include "batch/LoopTimer.h"
 #include "cli/ConsoleBatchList.h"
@@ -54,7 +55,7 @@ class TConsoleBatchView final : public IBatchView {
     ++converting_;
     TickFitting();
   }
-  void RowEnded(int row) override {
+  void RowEnded(int row, TRowOutcome) override {
     timeLeft_.RowEnded(row, ElapsedMs());
     converting_ = std::max(0, converting_ - 1);
     TickFitting();
@@ -105,7 +106,7 @@ class TConsoleMessages final : public IMessageBoxes {
   explicit TConsoleMessages(TProgressDisplay& display) : display_(display) {}
   void Information(const std::string& text) override {
     display_.Clear();
-    (text == "All Conversions Completed" ? std::cout : std::cerr) << text << std::endl;
+    (text == AllCompletedText ? std::cout : std::cerr) << text << std::endl;
   }
   bool Confirm(const std::string&) override { return true; }
 

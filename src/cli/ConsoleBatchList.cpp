@@ -13,27 +13,25 @@ void TConsoleBatchList::AddRow(const std::string& source, const TProbeCells& cel
 
 bool TConsoleBatchList::AllDone() const {
   for (const TRow& row : rows_)
-    if (row.Progress != "Done") return false;
+    if (row.Outcome != TRowOutcome::Done) return false;
   return true;
 }
 
 void TConsoleBatchList::SetProgressCell(int row, const std::string& text) {
+  if (text.empty()) At(row).Outcome = TRowOutcome::None;
+}
+
+void TConsoleBatchList::SetOutcome(int row, TRowOutcome outcome, const std::string& reason) {
   TRow& r = At(row);
-  r.Progress = text;
-  if (text != "Done" && text != "Fail" && text != "Abort") return;
+  r.Outcome = outcome;
   display_.Clear();
-  out_ << r.Source << "\t" << r.Output << "\t" << r.Progress;
-  if (text == "Fail" && !r.Reason.empty()) out_ << ": " << r.Reason;
+  out_ << r.Source << "\t" << r.Output << "\t" << RowOutcomeText(outcome);
+  if (outcome == TRowOutcome::Fail && !reason.empty()) out_ << ": " << reason;
   out_ << std::endl;
 }
 
 void TConsoleBatchList::RowOutputChosen(int row, const std::string& outputFile) {
   At(row).Output = outputFile;
-  At(row).Reason.clear();
-}
-
-void TConsoleBatchList::RowFailed(int row, const std::string& reason) {
-  At(row).Reason = reason;
 }
 
 }  // namespace trovenix::cli

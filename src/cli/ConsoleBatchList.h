@@ -20,7 +20,7 @@ class TConsoleBatchList final : public IBatchList {
   // The add step: a row per file; probed is false when the probe could not
   // read it (its cells stay empty).
   void AddRow(const std::string& source, const TProbeCells& cells, bool probed);
-  // Every row ended "Done".
+  // Every row ended Done.
   bool AllDone() const;
 
   int RowCount() const override { return static_cast<int>(rows_.size()); }
@@ -30,17 +30,16 @@ class TConsoleBatchList final : public IBatchList {
   std::string DurationCell(int row) const override { return At(row).Cells.Duration; }
   void SetProgressCell(int row, const std::string& text) override;
   void SetFramesCell(int, const std::string&) override {}
+  void SetOutcome(int row, TRowOutcome outcome, const std::string& reason) override;
   void ScrollToRow(int) override {}
   void RowOutputChosen(int row, const std::string& outputFile) override;
-  void RowFailed(int row, const std::string& reason) override;
 
  private:
   struct TRow {
     std::string Source;
     TProbeCells Cells;
     std::string Output;
-    std::string Progress;
-    std::string Reason;
+    TRowOutcome Outcome = TRowOutcome::None;
   };
   const TRow& At(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
   TRow& At(int row) { return rows_.at(static_cast<std::size_t>(row)); }

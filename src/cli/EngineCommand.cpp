@@ -3,6 +3,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "batch/RowOutcome.h"
 #include "cli/ProgressLine.h"
 #include "cli/TaskWatch.h"
 #include "engine/EngineComponent.h"
@@ -41,15 +42,17 @@ int RunEngineCommand(const TEngineArgs& parsed) {
   component.SetProgressInterval(parsed.ProgressIntervalMs);
 
   component.OnLog = [&](int, TLogLevel level, const std::string& message) {
-    if (parsed.LogLevel != TLogLevel::llQuiet && level <= parsed.LogLevel) std::cerr << message << "\n";
+    if (parsed.LogLevel != TLogLevel::llQuiet && level <= parsed.LogLevel)
+      std::cerr << message << "\n";
   };
-  component.OnProgress = [&](int, int frame, int fps, int currentMs, float, float, std::int64_t size,
-                             int totalMs) {
+  component.OnProgress = [&](int, int frame, int fps, int currentMs, float, float,
+                             std::int64_t size, int totalMs) {
     std::lock_guard<std::mutex> guard(lock);
     figures = {frame, fps, currentMs, size, totalMs};
     fresh = true;
   };
-  component.OnTerminate = [&](int index, bool finished, bool exception, const std::string& message) {
+  component.OnTerminate = [&](int index, bool finished, bool exception,
+                              const std::string& message) {
     std::lock_guard<std::mutex> guard(lock);
     if (index >= 0) {
       outcome.Finished = finished;
@@ -88,10 +91,10 @@ int RunEngineCommand(const TEngineArgs& parsed) {
   std::lock_guard<std::mutex> guard(lock);
   if (outcome.Failed) return fail(outcome.Message);
   if (!outcome.Finished) {
-    std::cout << "Abort" << std::endl;
+    std::cout << RowOutcomeText(TRowOutcome::Abort) << std::endl;
     return 130;
   }
-  std::cout << "Done" << std::endl;
+  std::cout << RowOutcomeText(TRowOutcome::Done) << std::endl;
   return 0;
 }
 

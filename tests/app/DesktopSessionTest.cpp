@@ -141,7 +141,8 @@ TEST_F(DesktopSessionTest, StopLetsGoOfTheInhibitorAndNotifiesNothing) {
   form1->Ui().ButtonStopConvert->click();
   ASSERT_TRUE(recorder.WaitFor("released"));
   EXPECT_FALSE(session.Inhibiting());
-  ASSERT_TRUE(ServeEventsUntil([&] { return form1->FileList().Rows()[0].Progress == "Abort"; }));
+  ASSERT_TRUE(
+      ServeEventsUntil([&] { return form1->FileList().Rows()[0].Outcome == TRowOutcome::Abort; }));
   ServeEventsUntil([] { return false; }, 300);
   EXPECT_TRUE(recorder.Lines("notify").isEmpty());
 }
@@ -172,7 +173,7 @@ TEST_F(DesktopSessionTest, WithoutABusTheBatchRunsAsEver) {
   ActivateOther();
   form1->Ui().ButtonConvertNow->click();
   ASSERT_TRUE(Completed());
-  EXPECT_EQ(form1->FileList().Rows()[0].Progress, "Done");
+  EXPECT_EQ(form1->FileList().Rows()[0].Outcome, TRowOutcome::Done);
   EXPECT_EQ(messages.Informations, std::vector<std::string>{"All Conversions Completed"});
   EXPECT_FALSE(session.Inhibiting());
 }

@@ -15,6 +15,14 @@ class FailureReasonTest : public WindowFixture {
 
   const std::vector<TFileListRow>& Rows() { return form1->FileList().Rows(); }
 
+  // The Progress cell as the list shows it.
+  std::string Cell(int row) {
+    TFileListModel& list = form1->FileList();
+    return list.data(list.index(row, TFileListModel::colProgress), Qt::DisplayRole)
+        .toString()
+        .toStdString();
+  }
+
   std::string Tooltip(int row) {
     TFileListModel& list = form1->FileList();
     return list.data(list.index(row, TFileListModel::colProgress), Qt::ToolTipRole)
@@ -46,14 +54,14 @@ TEST_F(FailureReasonTest, AnErrorRowShowsTheProbesTextAndTheFailThatFollowsTheOp
   const std::string unreadable = WriteFixture("reason-not-a-movie.avi", "not a movie at all");
   Add({unreadable, Clip()});
   ASSERT_EQ(Rows().size(), 2u);
-  EXPECT_EQ(Rows()[0].Progress, "Error");
+  EXPECT_EQ(Cell(0), "Error");
   EXPECT_FALSE(Tooltip(0).empty());
   EXPECT_EQ(Tooltip(0), Rows()[0].Reason);
   EXPECT_EQ(Tooltip(1), "");  // a row without a failure has no tooltip
 
   ConvertAll();
-  EXPECT_EQ(Rows()[0].Progress, "Fail");
-  EXPECT_EQ(Rows()[1].Progress, "Done");
+  EXPECT_EQ(Cell(0), "Fail");
+  EXPECT_EQ(Cell(1), "Done");
   EXPECT_FALSE(Tooltip(0).empty()) << "the open error";
   EXPECT_EQ(Tooltip(1), "");
 }
@@ -83,7 +91,7 @@ TEST_F(FailureReasonTest, FailRowsOfRefusedValuesSayWhy) {
     control.ItemIndex = 0;
     messages.Informations.clear();
     ConvertAll();
-    ASSERT_EQ(Rows()[0].Progress, "Fail");
+    ASSERT_EQ(Rows()[0].Outcome, TRowOutcome::Fail);
     EXPECT_NE(Tooltip(0).find(c.Expected), std::string::npos) << Tooltip(0);
   }
 }

@@ -10,9 +10,18 @@ namespace {
 
 TEST(FileListModelTest, RowsShowTheirCellsAndCheckBoxes) {
   TFileListModel model;
-  model.AppendRow(
-      {"/v/a.avi", true, "640x480", "25", "00:01:00", "MP4", "", "", "", "", "", false});
-  model.AppendRow({"/v/b.mp3", true, " ", " ", "00:03:00", "MP4", "", "", "", "", "", false});
+  TFileListRow video;
+  video.FileName = "/v/a.avi";
+  video.VideoSize = "640x480";
+  video.FrameRate = "25";
+  video.Duration = "00:01:00";
+  video.Output = "MP4";
+  model.AppendRow(video);
+  TFileListRow audio = video;
+  audio.FileName = "/v/b.mp3";
+  audio.VideoSize = audio.FrameRate = " ";
+  audio.Duration = "00:03:00";
+  model.AppendRow(audio);
   ASSERT_EQ(model.rowCount(), 2);
   EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "/v/a.avi");
   EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), "640x480");
@@ -35,6 +44,45 @@ TEST(FileListModelTest, RowsShowTheirCellsAndCheckBoxes) {
   for (int r = 0; r < 2; ++r)
     EXPECT_EQ(model.data(model.index(r, TFileListModel::colOutput), Qt::DisplayRole).toString(),
               "WMV");
+}
+
+// The Progress cell shows the percentage while a row converts and the word of
+// its outcome once it ended; the tooltip tells why a row failed or could not
+// be read.
+TEST(FileListModelTest, TheProgressCellShowsThePercentageOrTheOutcomesWord) {
+  TFileListModel model;
+  TFileListRow row;
+  row.FileName = "/v/a.avi";
+  model.AppendRow(row);
+  const QModelIndex cell = model.index(0, TFileListModel::colProgress);
+  const auto shown = [&] { return model.data(cell, Qt::DisplayRole).toString().toStdString(); };
+  const auto tip = [&] { return model.data(cell, Qt::ToolTipRole).toString().toStdString(); };
+  const struct {
+    TRowOutcome Outcome;
+    std::string Text;
+    bool Tooltip;
+  } cases[] = {
+      {TRowOutcome::Done, "Done", false},
+      {TRowOutcome::Fail, "Fail", true},
+      {TRowOutcome::Abort, "Abort", false},
+      {TRowOutcome::Error, "Error", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    model.SetOutputFile(0, "/out/a.mp4");
+    model.SetReason(0, "why");
+    model.SetProgress(0, "37%");
+    EXPECT_EQ(shown(), "37%");
+    EXPECT_TRUE(model.Rows()[0].Converting);
+    model.SetOutcome(0, c.Outcome);
+    EXPECT_EQ(shown(), c.Text);
+    EXPECT_EQ(model.Rows()[0].Outcome, c.Outcome);
+    EXPECT_FALSE(model.Rows()[0].Converting);
+    EXPECT_EQ(tip(), c.Tooltip ? "why" : "");
+  }
+  model.ClearProgressAndFrames();
+  EXPECT_EQ(shown(), "");
+  EXPECT_EQ(model.Rows()[0].Outcome, TRowOutcome::None);
 }
 
 TEST(OpenDialogFilterTest, EntriesBecomeNameFiltersWithTheirPatterns) {

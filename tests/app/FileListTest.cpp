@@ -90,7 +90,7 @@ TEST_F(FileListTest, EachAddedFileGetsACheckedRowWithTheCellsOfItsProbe) {
     EXPECT_EQ(row.FrameRate, cases[i].FrameRate);
     EXPECT_EQ(row.Duration, cases[i].Duration);
     EXPECT_EQ(row.Output, cases[i].Output);
-    EXPECT_EQ(row.Progress, cases[i].Progress);
+    EXPECT_EQ(ShownProgress(row), cases[i].Progress);
     EXPECT_EQ(row.Frames, "");
   }
   // No file stays open while it waits in the list.
@@ -124,10 +124,10 @@ TEST_F(FileListTest, CommandsOfTheListAndTheirFlags) {
   EXPECT_EQ(Rows()[1].FileName, VideoClip());
 
   // Adding files empties the Progress and Frames cells of the rows before.
-  form1->FileList().SetProgress(0, "Done");
+  form1->FileList().SetOutcome(0, TRowOutcome::Done);
   form1->FileList().SetFrames(0, "25");
   Add({AudioClip()});
-  EXPECT_EQ(Rows()[0].Progress, "");
+  EXPECT_EQ(Rows()[0].Outcome, TRowOutcome::None);
   EXPECT_EQ(Rows()[0].Frames, "");
   ASSERT_EQ(Rows().size(), 3u);
 
@@ -214,7 +214,7 @@ TEST_F(FileListTest, ABatchOfOneClipEndsDoneWithAllConversionsCompleted) {
   form1->Ui().ButtonConvertNow->click();
   EXPECT_FALSE(form1->Ui().ButtonAddVideo->isEnabled());
   ASSERT_TRUE(ServeUntil([&] { return Informed("All Conversions Completed"); }));
-  EXPECT_EQ(Rows()[0].Progress, "Done");
+  EXPECT_EQ(Rows()[0].Outcome, TRowOutcome::Done);
   EXPECT_FALSE(Rows()[0].Frames.empty());
   EXPECT_EQ(messages.Informations, std::vector<std::string>{"All Conversions Completed"});
   EXPECT_TRUE(form1->Ui().ButtonAddVideo->isEnabled());
@@ -244,10 +244,10 @@ TEST_F(FileListTest, ClearDuringABatchDoesNothingAndStopAnsweredYesAborts) {
   messages.Answer = true;
   form1->Ui().ButtonStopConvert->click();
   EXPECT_EQ(messages.Confirmations, std::vector<std::string>{"Stop all conversions?"});
-  ASSERT_TRUE(ServeUntil([&] { return Rows()[0].Progress == "Abort"; }));
+  ASSERT_TRUE(ServeUntil([&] { return Rows()[0].Outcome == TRowOutcome::Abort; }));
   // The second row is never started, and no completion message follows.
   ServeUntil([] { return false; }, 400);
-  EXPECT_EQ(Rows()[1].Progress, "");
+  EXPECT_EQ(ShownProgress(Rows()[1]), "");
   EXPECT_FALSE(Informed("All Conversions Completed"));
   EXPECT_TRUE(form1->Ui().ButtonClearAll->isEnabled());
   EXPECT_FALSE(form1->BatchBusy());

@@ -14,6 +14,7 @@
 #include "app/ListWriteThrottle.h"
 #include "engine/MediaFiles.h"
 #include "support/Fixtures.h"
+#include "support/RowOutcomePrint.h"
 
 namespace trovenix::test {
 namespace {
@@ -27,7 +28,7 @@ TFileListRow Row(const std::string& file, const std::string& progress) {
   row.FrameRate = "25";
   row.Duration = "00:00:01";
   row.Output = "MP4";
-  row.Progress = progress;
+  SetShownProgress(row, progress);
   return row;
 }
 
@@ -45,8 +46,8 @@ void WriteAll(const std::string& path, const std::string& text) {
 bool SameRow(const TFileListRow& a, const TFileListRow& b) {
   return a.FileName == b.FileName && a.Checked == b.Checked && a.VideoSize == b.VideoSize &&
          a.FrameRate == b.FrameRate && a.Duration == b.Duration && a.Output == b.Output &&
-         a.Progress == b.Progress && a.Frames == b.Frames && a.Reason == b.Reason &&
-         a.OutputFile == b.OutputFile && a.Converting == b.Converting;
+         a.Progress == b.Progress && a.Outcome == b.Outcome && a.Frames == b.Frames &&
+         a.Reason == b.Reason && a.OutputFile == b.OutputFile && a.Converting == b.Converting;
 }
 
 TEST(ListJournalTest, RowsComeBackAsTheyWereAndDamagedTextsAreRefused) {
@@ -75,6 +76,35 @@ TEST(ListJournalTest, RowsComeBackAsTheyWereAndDamagedTextsAreRefused) {
       "trovenix file list 1\n1\t0\t\t\t\t\t\t\t\t\t\n",       // no path
   };
   for (const std::string& t : damaged) EXPECT_FALSE(ParseList(t)) << t;
+}
+
+// A list kept by an earlier version, whose rows held the Progress cell's
+// words, loads with their outcomes and is written back byte for byte.
+TEST(ListJournalTest, AnEarlierListLoadsWithTheOutcomesOfItsWords) {
+  const std::string text =
+      "trovenix file list 1\n"
+      "1\t0\t/v/a.avi\t320x240\t25\t00:00:01\tMP4\tDone\t25\t\t/out/a.mp4\n"
+      "1\t0\t/v/b.avi\t320x240\t25\t00:00:01\tMP4\tFail\t\tInvalid value\t/out/b.mp4\n"
+      "0\t0\t/v/c.avi\t320x240\t25\t00:00:01\tMP4\tAbort\t12\t\t/out/c.mp4\n"
+      "1\t0\t/v/d.avi\t\t\t\t\tError\t\tInvalid data found\t\n"
+      "1\t1\t/v/e.avi\t320x240\t25\t00:00:01\tMP4\t37%\t9\t\t/out/e.mp4\n"
+      "1\t0\t/v/f.avi\t320x240\t25\t00:00:01\tMP4\t\t\t\t\n";
+  const auto rows = ParseList(text);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 6u);
+  const struct {
+    TRowOutcome Outcome;
+    std::string Progress;
+  } expected[] = {{TRowOutcome::Done, ""},  {TRowOutcome::Fail, ""},    {TRowOutcome::Abort, ""},
+                  {TRowOutcome::Error, ""}, {TRowOutcome::None, "37%"}, {TRowOutcome::None, ""}};
+  for (std::size_t i = 0; i < rows->size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ((*rows)[i].Outcome, expected[i].Outcome);
+    EXPECT_EQ((*rows)[i].Progress, expected[i].Progress);
+  }
+  EXPECT_EQ((*rows)[1].Reason, "Invalid value");
+  EXPECT_TRUE((*rows)[4].Converting);
+  EXPECT_EQ(SerialiseList(*rows), text);
 }
 
 TEST(ListJournalTest, WriteReplacesTheFileAndAnUnreadableFileIsMovedAside) {
@@ -127,10 +157,10 @@ TEST(ListJournalTest, TheInterruptedRowShowsAbortAndItsTemporaryOutputIsRemoved)
   rows[1].OutputFile = final;
   rows[1].Converting = true;
   RecoverInterruptedRows(rows);
-  EXPECT_EQ(rows[0].Progress, "Done");
-  EXPECT_EQ(rows[1].Progress, "Abort");
+  EXPECT_EQ(ShownProgress(rows[0]), "Done");
+  EXPECT_EQ(ShownProgress(rows[1]), "Abort");
   EXPECT_FALSE(rows[1].Converting);
-  EXPECT_EQ(rows[2].Progress, "");
+  EXPECT_EQ(ShownProgress(rows[2]), "");
   EXPECT_FALSE(fs::exists(temporary));
   for (const std::string& f : kept) EXPECT_EQ(ReadAll(f), "kept") << f;
 }
@@ -203,7 +233,7 @@ TEST(ListKeeperWritesTest, ChangesAreGatheredAndARowStartingOrEndingIsSyncedAtOn
          model.SetFrames(3, "120");
        },
        false},
-      {"it ends", [&] { model.SetProgress(3, "Done"); }, true},
+      {"it ends", [&] { model.SetOutcome(3, TRowOutcome::Done); }, true},
       {"a second batch", [&] { model.ClearProgressAndFrames(); }, false},
       {"a row removed while it converts",
        [&] {
@@ -294,9 +324,9 @@ TEST_F(ListKeeperTest, EveryChangeIsWrittenAndANormalCloseForgetsTheList) {
   ASSERT_TRUE(ServeEventsUntil([&] { return Informed("All Conversions Completed"); }));
   // How the row ended is on the disk before anything else is served.
   kept = Kept();
-  EXPECT_EQ(kept->at(0).Progress, "Done");
+  EXPECT_EQ(ShownProgress(kept->at(0)), "Done");
   EXPECT_FALSE(kept->at(0).Converting);
-  EXPECT_EQ(kept->at(1).Progress, "");
+  EXPECT_EQ(ShownProgress(kept->at(1)), "");
 
   ASSERT_TRUE(form1->close());
   EXPECT_FALSE(fs::exists(listJournalPath));
@@ -321,13 +351,13 @@ TEST_F(ListKeeperTest, AListLeftBehindComesBackWithItsConvertingRowAborted) {
   StartUp();
   const auto& shown = form1->FileList().Rows();
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0].Progress, "Done");
-  EXPECT_EQ(shown[1].Progress, "Abort");
-  EXPECT_EQ(shown[2].Progress, "");
+  EXPECT_EQ(ShownProgress(shown[0]), "Done");
+  EXPECT_EQ(ShownProgress(shown[1]), "Abort");
+  EXPECT_EQ(ShownProgress(shown[2]), "");
   EXPECT_FALSE(shown[2].Checked);
   EXPECT_FALSE(fs::exists(temporary));
   // What was recovered is on disk at once.
-  EXPECT_EQ(Kept()->at(1).Progress, "Abort");
+  EXPECT_EQ(ShownProgress(Kept()->at(1)), "Abort");
   EXPECT_TRUE(messages.Informations.empty());
 }
 
@@ -351,7 +381,7 @@ TEST_F(ListKeeperTest, ASecondRunningWindowLeavesTheFirstsListAndOutputsAlone) {
   EXPECT_FALSE(second.Keeper()->Active());
   EXPECT_EQ(second.FileList().rowCount(), 0);
   EXPECT_EQ(ReadAll(temporary), "being written");
-  EXPECT_EQ(Kept()->at(0).Progress, "12%");
+  EXPECT_EQ(ShownProgress(Kept()->at(0)), "12%");
   ASSERT_TRUE(second.close());
   EXPECT_TRUE(fs::exists(listJournalPath)) << "the first's list stays";
 }

@@ -9,7 +9,7 @@
 #include "FakePlaybackPlayer.h"
 #include "WindowFixture.h"
 #include "app/PlaybackControls.h"
-#include "batch/BatchDriver.h"
+#include "batch/BatchMessages.h"
 #include "media/BmpFile.h"
 
 namespace trovenix::test {
@@ -286,8 +286,8 @@ TEST_F(SnapshotTest, AnEmptyOrMissingFolderIsReportedAndTheBrowserOpens) {
     std::string message;
   };
   const std::string missing = Folder() + "/gone";
-  for (const TCase& c : {TCase{"", SelectOutputFolderText},
-                         TCase{missing, TBatchDriver::MissingFolderText(missing)}}) {
+  for (const TCase& c :
+       {TCase{"", "Please select an output folder!"}, TCase{missing, MissingFolderText(missing)}}) {
     SCOPED_TRACE(c.folder);
     messages.Informations.clear();
     view.browsed = 0;
@@ -298,7 +298,7 @@ TEST_F(SnapshotTest, AnEmptyOrMissingFolderIsReportedAndTheBrowserOpens) {
     EXPECT_EQ(view.browsed, 1);
     EXPECT_EQ(player.Count("Snap"), 0);
   }
-  EXPECT_EQ(TBatchDriver::MissingFolderText("x"),
+  EXPECT_EQ(MissingFolderText("x"),
             "The output folder \"x\"\n\rdoes not exist or has been deleted!\n\r"
             "Please choose a new output folder.");
 }

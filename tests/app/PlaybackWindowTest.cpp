@@ -25,8 +25,13 @@ class PlaybackWindowTest : public WindowFixture {
                                      ui);
     form4 = std::make_unique<TForm4>(*form1);
     form1->show();
-    form1->FileList().AppendRow(
-        {"/clips/movie.avi", true, "320x240", "25", "00:01:05", "MP4", "", "", "", "", "", false});
+    TFileListRow row;
+    row.FileName = "/clips/movie.avi";
+    row.VideoSize = "320x240";
+    row.FrameRate = "25";
+    row.Duration = "00:01:05";
+    row.Output = "MP4";
+    form1->FileList().AppendRow(row);
     form1->Ui().ListView1->setCurrentIndex(form1->FileList().index(0, 0));
   }
   const TForm1Ui& Widgets() { return form1->Ui(); }

@@ -110,10 +110,18 @@ TEST_F(ProfileControlsTest, ArrowKeysStepOverTheSeparators) {
 }
 
 TEST_F(ProfileControlsTest, FormatChangeRewritesTheOutputColumn) {
-  form1->FileList().AppendRow(
-      {"/videos/a.avi", true, "640x480", "25", "00:00:10", "MP4", "", "", "", "", "", false});
-  form1->FileList().AppendRow(
-      {"/videos/b.avi", false, "", "", "", "", "Error", "", "", "", "", false});
+  TFileListRow probed;
+  probed.FileName = "/videos/a.avi";
+  probed.VideoSize = "640x480";
+  probed.FrameRate = "25";
+  probed.Duration = "00:00:10";
+  probed.Output = "MP4";
+  form1->FileList().AppendRow(probed);
+  TFileListRow unreadable;
+  unreadable.FileName = "/videos/b.avi";
+  unreadable.Checked = false;
+  unreadable.Outcome = TRowOutcome::Error;
+  form1->FileList().AppendRow(unreadable);
   Pick(form1->Ui().ComboOutputFormat, 28);  // MPEG-1
   for (const TFileListRow& row : form1->FileList().Rows()) EXPECT_EQ(row.Output, "MPG");
 }

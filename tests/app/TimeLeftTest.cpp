@@ -67,8 +67,8 @@ class TimeLeftTest : public WindowFixture {
     clock.start();
     EXPECT_TRUE(ServeEventsUntil([&] { return Informed("All Conversions Completed"); }, 120000));
     batch.TakenMs = clock.elapsed();
-    EXPECT_EQ(rows[0].Progress, "Done");
-    EXPECT_EQ(rows[1].Progress, "Done");
+    EXPECT_EQ(ShownProgress(rows[0]), "Done");
+    EXPECT_EQ(ShownProgress(rows[1]), "Done");
     EXPECT_EQ(form1->Ui().StatusPanels[0]->text(), "Ready");
     std::printf("batch time left: estimated %lld ms, took %lld ms\n",
                 static_cast<long long>(batch.EstimateMs), static_cast<long long>(batch.TakenMs));

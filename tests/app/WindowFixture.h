@@ -26,6 +26,7 @@
 #include "app/MessageBoxes.h"
 #include "app/QtSettingsStore.h"
 #include "app/QtUiThread.h"
+#include "support/RowOutcomePrint.h"
 
 namespace trovenix::test {
 

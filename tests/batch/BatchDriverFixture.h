@@ -92,7 +92,7 @@ class BatchDriverTest : public ::testing::Test {
   std::vector<std::string> DoneRows() const {
     std::vector<std::string> done;
     for (std::size_t r = 0; r < list.Rows.size(); ++r)
-      done.push_back(std::to_string(r) + "=" + list.Rows[r].Progress);
+      done.push_back(std::to_string(r) + "=" + RowOutcomeText(list.Rows[r].Outcome));
     return done;
   }
 

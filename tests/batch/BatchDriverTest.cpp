@@ -40,12 +40,12 @@ TEST_F(BatchDriverTest, ConvertClickRefusesWithTheExactMessages) {
     SCOPED_TRACE(c.What);
     list.Rows.clear();
     AddRows(std::vector<bool>(static_cast<std::size_t>(c.Rows), true));
-    for (TFakeRow& row : list.Rows) row.Progress = "Error";
+    for (TFakeRow& row : list.Rows) row.Outcome = TRowOutcome::Error;
     messages.Infos.clear();
     view.Pickers = view.Disabled = 0;
     view.Folder = c.Folder;
     driver->ConvertClick();
-    for (const TFakeRow& row : list.Rows) EXPECT_EQ(row.Progress, "");
+    for (const TFakeRow& row : list.Rows) EXPECT_EQ(row.Outcome, TRowOutcome::None);
     EXPECT_EQ(view.Pickers, c.Pickers);
     if (c.Message.empty()) {
       EXPECT_TRUE(messages.Infos.empty());
@@ -53,7 +53,7 @@ TEST_F(BatchDriverTest, ConvertClickRefusesWithTheExactMessages) {
       EXPECT_EQ(view.PreviewCloses, 1);
       EXPECT_TRUE(timer.On);
       RunBatch();
-      EXPECT_EQ(list.Rows[0].Progress, "Done");
+      EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Done);
     } else {
       EXPECT_EQ(messages.Infos, std::vector<std::string>{c.Message});
       EXPECT_EQ(view.Disabled, 0);
@@ -67,10 +67,10 @@ TEST_F(BatchDriverTest, ConvertClickRefusesWithTheExactMessages) {
 
 TEST_F(BatchDriverTest, ConvertClickDoesNothingWhileFilesAreAdded) {
   AddRows({true});
-  list.Rows[0].Progress = "Error";
+  list.Rows[0].Outcome = TRowOutcome::Error;
   view.Adding = true;
   driver->ConvertClick();
-  EXPECT_EQ(list.Rows[0].Progress, "Error");
+  EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Error);
   EXPECT_TRUE(messages.Infos.empty());
   EXPECT_FALSE(driver->BatchRunning());
 }
@@ -108,7 +108,7 @@ TEST_F(BatchDriverTest, VisitsCheckedRowsInOrderAndEndsOnTheTickAfterTheLastRow)
     for (std::size_t r = 0; r < c.Checked.size(); ++r) {
       SCOPED_TRACE(r);
       if (c.Checked[r]) {
-        EXPECT_EQ(list.Rows[r].Progress, "Done");
+        EXPECT_EQ(list.Rows[r].Outcome, TRowOutcome::Done);
         EXPECT_TRUE(fs::exists(list.Rows[r].Output));
         ++outputs;
       } else {
@@ -139,7 +139,7 @@ TEST_F(BatchDriverTest, OutputNamesSkipFilesAlreadyThere) {
     AddRows({true}, source);
     driver->ConvertClick();
     RunBatch();
-    EXPECT_EQ(list.Rows[0].Progress, "Done");
+    EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Done);
     EXPECT_EQ(list.Rows[0].Output, view.Folder + "/" + c.Name);
     EXPECT_GT(fs::file_size(view.Folder + "/" + c.Name), 100u);
     EXPECT_EQ(fs::file_size(view.Folder + "/clip-1.mp4"), 6u);
@@ -180,7 +180,7 @@ TEST_F(BatchDriverTest, AspectRatioAndLengthLimitComeFromTheRowsCells) {
       EXPECT_NE(std::find(list.Writes.begin(), list.Writes.end(), "0:Progress=0%"),
                 list.Writes.end());
     }
-    EXPECT_EQ(list.Rows[0].Progress, "Done");
+    EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Done);
     RunBatch();
   }
 }
@@ -194,7 +194,7 @@ TEST_F(BatchDriverTest, UnreadableRowFailsAndTheNextStartsOnTheSecondTick) {
   list.Rows[2].Caption = unreadable;
 
   driver->ConvertClick();
-  EXPECT_EQ(list.Rows[0].Progress, "Fail");
+  EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Fail);
   EXPECT_NE(list.Rows[0].Failure, "");
   EXPECT_FALSE(driver->Converting());
   EXPECT_EQ(component.TaskCount(), 0);
@@ -205,12 +205,12 @@ TEST_F(BatchDriverTest, UnreadableRowFailsAndTheNextStartsOnTheSecondTick) {
   EXPECT_EQ(driver->CurrentRow(), 1);
   EXPECT_TRUE(driver->Converting());
   ServeRow();
-  EXPECT_EQ(list.Rows[1].Progress, "Done");
+  EXPECT_EQ(list.Rows[1].Outcome, TRowOutcome::Done);
 
   // The last row fails when its step begins: the message comes without another tick.
   driver->IdleTimerTick();
   driver->IdleTimerTick();
-  EXPECT_EQ(list.Rows[2].Progress, "Fail");
+  EXPECT_EQ(list.Rows[2].Outcome, TRowOutcome::Fail);
   EXPECT_EQ(messages.Infos, std::vector<std::string>{AllDone});
   EXPECT_FALSE(driver->BatchRunning());
   EXPECT_FALSE(timer.On);
@@ -251,7 +251,7 @@ TEST_F(BatchDriverTest, StopAnsweredNoResumesTheSameTask) {
   EXPECT_TRUE(timer.On);
   EXPECT_FALSE(driver->UserAborted());
   ServeRow();
-  EXPECT_EQ(list.Rows[0].Progress, "Done");
+  EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Done);
   EXPECT_EQ(view.Enabled, 0);
   RunBatch();
   EXPECT_EQ(list.Rows[0].Frames, "250");
@@ -278,7 +278,7 @@ TEST_F(BatchDriverTest, StopAnsweredYesAbortsTheRowAndEndsTheBatchWithoutTheMess
   EXPECT_EQ(view.Bar.back(), 0);
   // The task ends on its own thread; its end reaches the row later.
   ASSERT_TRUE(Serve([this] { return !driver->AwaitingEnds(); }));
-  EXPECT_EQ(list.Rows[0].Progress, "Abort");
+  EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Abort);
   EXPECT_TRUE(list.WritesTo(1).empty());
   for (int i = 0; i < 5; ++i) driver->IdleTimerTick();
   Serve([] { return false; }, std::chrono::milliseconds(300));
@@ -294,7 +294,7 @@ TEST_F(BatchDriverTest, StopBetweenRowsEndsTheBatchWithoutAsking) {
   AddRows({true, true});
   driver->ConvertClick();
   ServeRow();
-  ASSERT_EQ(list.Rows[0].Progress, "Done");
+  ASSERT_EQ(list.Rows[0].Outcome, TRowOutcome::Done);
   driver->StopClick();
   EXPECT_TRUE(messages.Questions.empty());
   EXPECT_FALSE(driver->UserAborted());

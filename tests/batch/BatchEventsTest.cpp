@@ -21,7 +21,7 @@ TEST_F(BatchDriverTest, ProgressReportsBecomeCellsStatusAndBar) {
   driver->ConvertClick();
   ServeRow();
   ASSERT_TRUE(Serve([&] { return !driver->AwaitingEnds(); }));
-  ASSERT_EQ(list.Rows[0].Progress, "Done");
+  ASSERT_EQ(list.Rows[0].Outcome, TRowOutcome::Done);
   const struct {
     int Frame;
     int CurrentMs, TotalMs;
@@ -70,7 +70,7 @@ TEST_F(BatchDriverTest, EventsAreShownInTheOrderTheyWereRaised) {
     EXPECT_EQ(list.Writes[static_cast<std::size_t>(2 * frame - 1)],
               "0:Frames=" + std::to_string(frame));
   }
-  EXPECT_EQ(list.Writes.back(), "0:Progress=Done");
+  EXPECT_EQ(list.Writes.back(), "0:Outcome=Done");
   EXPECT_FALSE(list.OffThread);
   RunBatch();
 }

@@ -12,6 +12,7 @@
 #include "batch/IMessageBoxes.h"
 #include "batch/ITimer.h"
 #include "profiles/ProfileState.h"
+#include "support/RowOutcomePrint.h"
 
 namespace trovenix::test {
 
@@ -20,7 +21,8 @@ struct TFakeRow {
   bool Checked = true;
   std::string VideoSize = "64x48";
   std::string Duration = "00:00:01";
-  std::string Progress;
+  std::string Progress;  // the percentage
+  TRowOutcome Outcome = TRowOutcome::None;
   std::string Frames;
   std::string Output;
   std::string Failure;
@@ -29,7 +31,8 @@ struct TFakeRow {
 class TFakeList final : public IBatchList {
  public:
   std::vector<TFakeRow> Rows;
-  // Every cell write as "row:Progress=text" or "row:Frames=text", in order.
+  // Every cell write as "row:Progress=text", "row:Frames=text" or
+  // "row:Outcome=word", in order.
   std::vector<std::string> Writes;
   std::vector<int> Scrolls;
   // Set when the driver called from a thread other than the one that made it.
@@ -49,6 +52,7 @@ class TFakeList final : public IBatchList {
   void SetProgressCell(int row, const std::string& text) override {
     Note();
     Rows.at(static_cast<std::size_t>(row)).Progress = text;
+    Rows.at(static_cast<std::size_t>(row)).Outcome = TRowOutcome::None;
     Writes.push_back(std::to_string(row) + ":Progress=" + text);
   }
   void SetFramesCell(int row, const std::string& text) override {
@@ -63,8 +67,13 @@ class TFakeList final : public IBatchList {
   void RowOutputChosen(int row, const std::string& outputFile) override {
     Rows.at(static_cast<std::size_t>(row)).Output = outputFile;
   }
-  void RowFailed(int row, const std::string& reason) override {
-    Rows.at(static_cast<std::size_t>(row)).Failure = reason;
+  void SetOutcome(int row, TRowOutcome outcome, const std::string& reason) override {
+    Note();
+    TFakeRow& kept = Rows.at(static_cast<std::size_t>(row));
+    kept.Progress.clear();
+    kept.Outcome = outcome;
+    kept.Failure = reason;
+    Writes.push_back(std::to_string(row) + ":Outcome=" + RowOutcomeText(outcome));
   }
   // Cell writes to a row after the Convert click cleared it.
   std::vector<std::string> WritesTo(int row) const {

@@ -1,0 +1,10 @@
+#include "batch/BatchMessages.h"
+
+namespace trovenix {
+
+std::string MissingFolderText(const std::string& folderText) {
+  return "The output folder \"" + folderText +
+         "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.";
+}
+
+}  // namespace trovenix

@@ -1,0 +1,18 @@
+// The texts of the batch's message boxes, for the driver that shows them and
+// for the window's other commands that check the same things.
+#pragma once
+
+#include <string>
+
+namespace trovenix {
+
+inline constexpr const char* AddFilesFirstText = "Please Add Files To Convert!";
+inline constexpr const char* SelectOutputFolderText = "Please select an output folder!";
+inline constexpr const char* AllCompletedText = "All Conversions Completed";
+inline constexpr const char* StopAllQuestionText = "Stop all conversions?";
+inline constexpr const char* PrepareFailedText = "Fail to add file to list!";
+
+// The output folder as typed does not name a folder.
+std::string MissingFolderText(const std::string& folderText);
+
+}  // namespace trovenix
