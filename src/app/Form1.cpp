@@ -248,7 +248,6 @@ void TForm1::ConnectControls() {
   connect(ui_.ActionUncheckAll, &QAction::triggered, this, [this] { CheckAll(false); });
   connect(&timerConvertAgain_, &QTimer::timeout, this, [this] {
     if (driver_) driver_->IdleTimerTick();
-    SyncConverting();
   });
   ui_.ListView1->setAcceptDrops(true);
   ui_.ListView1->viewport()->setAcceptDrops(true);
@@ -334,7 +333,7 @@ void TForm1::EnableControls() {
 }
 
 void TForm1::BrowseClick() {
-  if (model_.Run.Converting || (driver_ && driver_->Converting())) return;
+  if (BatchBusy()) return;
   ChooseOutputFolder();
 }
 
@@ -366,7 +365,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // Not while a batch runs, also between two of its rows.
-  if (!CloseQuery(model_) || BatchBusy()) {
+  if (BatchBusy()) {
     event->ignore();
     return;
   }
@@ -406,29 +405,23 @@ void TForm1::OpenOutputFolder() {
     services_.Messages.Information("No file manager could open the folder " + folder + ".");
 }
 
-void TForm1::SyncConverting() {
-  model_.Run.Converting = driver_ && driver_->Converting();
-}
-
 bool TForm1::BatchBusy() const {
-  return model_.Run.Converting || (driver_ && (driver_->Converting() || driver_->BatchRunning()));
+  return driver_ && driver_->Busy();
 }
 
 void TForm1::AddClick() {
   // A second add while the first serves events would interleave their rows.
-  if (model_.Run.Converting || (driver_ && driver_->Converting()) || model_.Run.AddingFiles ||
-      terminated_)
-    return;
+  if (BatchBusy() || model_.AddingFiles || terminated_) return;
   engine_.ClearTaskList();
   fileList_.ClearProgressAndFrames();
   IFileDialog& dialog = services_.OpenFiles ? *services_.OpenFiles : qtFileDialog_;
   std::vector<std::string> files;
   {
-    model_.Run.AddingFiles = true;
+    model_.AddingFiles = true;
     struct TDone {
       bool& Flag;
       ~TDone() { Flag = false; }
-    } done{model_.Run.AddingFiles};
+    } done{model_.AddingFiles};
     try {
       files = dialog.ChooseFiles();
     } catch (...) {
@@ -441,11 +434,11 @@ void TForm1::AddClick() {
 
 void TForm1::AddFiles(const std::vector<std::string>& files) {
   if (terminated_) return;
-  model_.Run.AddingFiles = true;
+  model_.AddingFiles = true;
   struct TDone {
     bool& Flag;
     ~TDone() { Flag = false; }
-  } done{model_.Run.AddingFiles};
+  } done{model_.AddingFiles};
   TAVProbe& probe = engine_.Probe();
   // Painting the list costs several times a probe of a short file, and so
   // does laying it out again, which the view does over all its rows for each
@@ -510,7 +503,7 @@ void TForm1::AddFiles(const std::vector<std::string>& files) {
 }
 
 bool TForm1::DropPaths(const std::vector<std::string>& paths) {
-  if (BatchBusy() || model_.Run.AddingFiles || terminated_) return false;
+  if (BatchBusy() || model_.AddingFiles || terminated_) return false;
   engine_.ClearTaskList();
   fileList_.ClearProgressAndFrames();
   AddFiles(ExpandDroppedPaths(paths));
@@ -519,7 +512,7 @@ bool TForm1::DropPaths(const std::vector<std::string>& paths) {
 
 void TForm1::RemoveClick() {
   // Rows are not renumbered under a running batch.
-  if (model_.Run.AddingFiles || BatchBusy()) return;
+  if (model_.AddingFiles || BatchBusy()) return;
   const QModelIndexList selected = ui_.ListView1->selectionModel()->selectedRows();
   if (selected.isEmpty()) return;
   fileList_.RemoveRow(selected.front().row());
@@ -528,7 +521,7 @@ void TForm1::RemoveClick() {
 void TForm1::ClearClick() {
   // Between two rows of a batch Converting is off, but the driver still
   // walks the rows: they stay until the batch ends.
-  if (model_.Run.AddingFiles || BatchBusy()) return;
+  if (model_.AddingFiles || BatchBusy()) return;
   engine_.ClearTaskList();
   fileList_.Clear();
 }
@@ -539,12 +532,10 @@ void TForm1::CheckAll(bool checked) {
 
 void TForm1::ConvertClick() {
   if (driver_) driver_->ConvertClick();
-  SyncConverting();
 }
 
 void TForm1::StopClick() {
   if (driver_) driver_->StopClick();
-  SyncConverting();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -562,7 +553,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDropEvent*>(event);
-      if (drag->mimeData()->hasUrls() && !BatchBusy() && !model_.Run.AddingFiles)
+      if (drag->mimeData()->hasUrls() && !BatchBusy() && !model_.AddingFiles)
         drag->acceptProposedAction();
       else
         drag->ignore();

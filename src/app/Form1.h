@@ -100,7 +100,7 @@ class TForm1 final : public QMainWindow {
   void ShowState();
   void DisableControls();
   void EnableControls();
-  // The browse button: the folder picker, unless a batch step runs.
+  // The browse button: the folder picker, unless a batch is under way.
   void BrowseClick();
   // File > Exit: ends the program at once, without the close query and
   // without saving the settings.
@@ -121,7 +121,7 @@ class TForm1 final : public QMainWindow {
   void CheckAll(bool checked);
   void ConvertClick();
   void StopClick();
-  // A batch step is prepared or a task runs, or a batch is between rows.
+  // A batch is under way (the driver's Busy), also between two rows.
   bool BatchBusy() const;
   TPlaybackControls& Playback() { return *playback_; }
   IBatchView& BatchView() { return batchView_; }
@@ -144,8 +144,6 @@ class TForm1 final : public QMainWindow {
   void FormatPicked(int index);
   void FormatDropDown();
   TFormatChangeHooks Hooks();
-  // The window's Converting flag follows the driver's.
-  void SyncConverting();
   void ConnectPlayback(IUiThread& ui);
   // The list is closed normally: it is not kept any longer.
   void ForgetList();

@@ -43,10 +43,6 @@ void EnableControls(TMainWindowModel& model) {
   SetLockableEnabled(model, true);
 }
 
-bool CloseQuery(const TMainWindowModel& model) {
-  return !model.Run.Converting;
-}
-
 std::string FolderPickerStart(const TMainWindowModel& model) {
   return model.LastPickedFolder.empty() ? model.OutputFolder : model.LastPickedFolder;
 }

@@ -1,6 +1,7 @@
 // Everything the main window shows, without any window: the choice controls,
-// the run-time state, the additional options, the output folder and the
-// enabled state of the other controls. The window's widgets show this and
+// the additional options, the output folder, the enabled state of the other
+// controls and whether the add step runs. Whether a batch runs is the batch
+// driver's to say. The window's widgets show this and
 // hand every user change to it; tests drive it directly.
 #pragma once
 
@@ -8,7 +9,6 @@
 
 #include "app/AdditionalOptions.h"
 #include "app/CommandControls.h"
-#include "app/RunState.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/ProfileState.h"
 
@@ -16,11 +16,11 @@ namespace trovenix {
 
 struct TMainWindowModel {
   TProfileState Profile = MakeStartUpState();
-  TRunState Run;
   TAdditionalOptions Options;
   TCommandControls Commands;
   std::string OutputFolder;      // text of the output folder box
   std::string LastPickedFolder;  // where the folder picker opens next
+  bool AddingFiles = false;      // the add step runs (it serves events after each file)
 };
 
 // The format-change hooks of the window: the drop-down count follows the
@@ -43,9 +43,6 @@ void DisableControls(TMainWindowModel& model);
 // Enables every control DisableControls locks, unconditionally: video lists
 // that the output format had disabled stay enabled until the format changes.
 void EnableControls(TMainWindowModel& model);
-
-// Whether the window may close now: not while a batch step runs.
-bool CloseQuery(const TMainWindowModel& model);
 
 // Where the folder picker opens: the folder picked last, or the folder box's
 // text before anything was picked.

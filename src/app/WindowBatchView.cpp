@@ -29,7 +29,7 @@ const TProfileState& TWindowBatchView::Profile() const {
 }
 
 bool TWindowBatchView::AddingFiles() const {
-  return form_.Model().Run.AddingFiles;
+  return form_.Model().AddingFiles;
 }
 
 void TWindowBatchView::DisableControls() {
@@ -96,11 +96,11 @@ void TWindowBatchView::RowEnded(int row, TRowOutcome) {
   ++rowsEnded_;
 }
 
-void TWindowBatchView::BatchEnded(bool stopped) {
+void TWindowBatchView::BatchEnded(TBatchEnd reason) {
   form_.Ui().StatusPanels[0]->setText(QStringLiteral("Ready"));
   IDesktopSession* desktop = form_.Services().Desktop;
   if (!desktop) return;
-  if (stopped) {
+  if (reason == TBatchEnd::Stopped) {
     desktop->BatchStopped();
     return;
   }

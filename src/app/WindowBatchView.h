@@ -31,7 +31,7 @@ class TWindowBatchView final : public IBatchView {
   void BatchStarted() override;
   void RowStarted(int row) override;
   void RowEnded(int row, TRowOutcome outcome) override;
-  void BatchEnded(bool stopped) override;
+  void BatchEnded(TBatchEnd reason) override;
 
  private:
   TForm1& form_;

@@ -9,7 +9,7 @@
 namespace trovenix {
 
 bool TWindowPlaybackView::Converting() const {
-  return form_.Model().Run.Converting;
+  return form_.BatchBusy();
 }
 
 std::string TWindowPlaybackView::OutputFolderText() const {

@@ -230,20 +230,9 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
           return;
         }
         // The batch ends at once, unless other lanes still convert.
-        bool othersDone = true;
-        for (const TLane& other : lanes_)
-          if (&other != &lane && (other.Converting || !other.BatchFinished)) othersDone = false;
-        if (othersDone) {
-          timer_.SetEnabled(false);
-          batchRunning_ = false;
-          view_.BatchEnded(false);
-          messages_.Information(AllCompletedText);
-          for (TLane& each : lanes_) each.Component->StopTasks();
-          view_.SetProgressBar(0);
-          view_.EnableControls();
-        }
         lane.Converting = false;
         lane.BatchFinished = true;
+        if (AllLanesFinished()) EndBatch(TBatchEnd::Completed);
         return;
       }
       TOutputOptions output =
@@ -283,7 +272,7 @@ void TBatchDriver::DoIdleTimerTick() {
   // A tick already on its way when the timer was switched off.
   if (!batchRunning_) return;
   if (AllLanesFinished()) {
-    EndBatch();
+    EndBatch(TBatchEnd::Completed);
     return;
   }
   for (TLane& lane : lanes_) {
@@ -296,15 +285,27 @@ void TBatchDriver::DoIdleTimerTick() {
   }
 }
 
-void TBatchDriver::EndBatch() {
+// A completed batch has nothing left in its task lists but ended tasks, which
+// go; a stopped one has tasks still running, which are told to stop and end
+// on their own threads (their ends reach the rows later). The message comes
+// while the progress bar still shows where the last row got to.
+void TBatchDriver::EndBatch(TBatchEnd reason) {
   timer_.SetEnabled(false);
   batchRunning_ = false;
-  for (TLane& lane : lanes_) lane.Component->ClearTaskList();
-  view_.BatchEnded(false);
-  messages_.Information(AllCompletedText);
+  for (TLane& lane : lanes_) {
+    lane.Converting = false;
+    lane.BatchFinished = true;
+  }
+  for (TLane& lane : lanes_) {
+    if (reason == TBatchEnd::Stopped)
+      lane.Component->StopTasks();
+    else
+      lane.Component->ClearTaskList();
+  }
+  view_.BatchEnded(reason);
+  if (reason == TBatchEnd::Completed) messages_.Information(AllCompletedText);
   view_.SetProgressBar(0);
   view_.EnableControls();
-  for (TLane& lane : lanes_) lane.Converting = false;
 }
 
 void TBatchDriver::DoStopClick() {
@@ -316,14 +317,7 @@ void TBatchDriver::DoStopClick() {
     }
     userAborted_ = true;
   }
-  for (TLane& lane : lanes_) lane.BatchFinished = true;
-  timer_.SetEnabled(false);
-  batchRunning_ = false;
-  for (TLane& lane : lanes_) lane.Component->StopTasks();
-  view_.SetProgressBar(0);
-  view_.BatchEnded(true);
-  view_.EnableControls();
-  for (TLane& lane : lanes_) lane.Converting = false;
+  EndBatch(TBatchEnd::Stopped);
 }
 
 void TBatchDriver::HandleEvent(const TBatchEvent& event) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchEnd.h"
 #include "batch/BatchEventInbox.h"
 #include "batch/IBatchList.h"
 #include "batch/IBatchView.h"
@@ -60,8 +61,9 @@ class TBatchDriver {
     return lanes_.at(static_cast<std::size_t>(lane)).BatchFinished;
   }
   int IdleTicks(int lane = 0) const { return lanes_.at(static_cast<std::size_t>(lane)).IdleTicks; }
-  // From the Convert click until "All Conversions Completed" or Stop.
-  bool BatchRunning() const { return batchRunning_; }
+  // A batch is under way: from the Convert click until it ends (just before
+  // "All Conversions Completed") or is stopped, also between two rows.
+  bool Busy() const { return batchRunning_; }
   // A task some lane started has not yet reported that all its tasks ended.
   bool AwaitingEnds() const;
 
@@ -94,7 +96,8 @@ class TBatchDriver {
   // on, or the last row; -1 when the cursor is past the end.
   int TakeRow();
   bool AllLanesFinished() const;
-  void EndBatch();
+  // The one place a batch ends, for either reason.
+  void EndBatch(TBatchEnd reason);
   // The one place a row ends: its outcome in the list, then the view told.
   void EndRow(int row, TRowOutcome outcome, const std::string& reason = {});
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "batch/BatchEnd.h"
 #include "batch/RowOutcome.h"
 
 namespace trovenix {
@@ -55,9 +56,9 @@ class IBatchView {
   virtual void RowStarted(int /*row*/) {}
   // The row ended and the list shows its outcome (Done, Fail or Abort).
   virtual void RowEnded(int /*row*/, TRowOutcome /*outcome*/) {}
-  // The batch ended, just before "All Conversions Completed" is shown
-  // (stopped false), or it was stopped (stopped true).
-  virtual void BatchEnded(bool /*stopped*/) {}
+  // The batch ended: completed, just before "All Conversions Completed" is
+  // shown, or stopped.
+  virtual void BatchEnded(TBatchEnd /*reason*/) {}
 };
 
 }  // namespace trovenix

@@ -154,7 +154,7 @@ int RunBatch(const TBatchRunSettings& settings) {
 
   const bool interrupted = ServeUntil(
       loop, [&] { driver->ConvertClick(); }, [&] { driver->StopClick(); },
-      [&] { return !driver->BatchRunning() && !driver->AwaitingEnds(); });
+      [&] { return !driver->Busy() && !driver->AwaitingEnds(); });
   display.Clear();
   for (auto& component : components) component->ClearTaskList();
   driver.reset();

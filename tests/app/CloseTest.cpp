@@ -44,14 +44,15 @@ TEST_F(CloseTest, ExitSavesNothing) {
   EXPECT_EQ(Stored("Output Folder").toString(), "");
 }
 
-TEST_F(CloseTest, WindowStaysOpenWhileABatchStepRuns) {
-  form1->Model().Run.Converting = true;
+TEST_F(CloseTest, WindowStaysOpenWhileABatchRuns) {
+  StartBatch();
   EXPECT_FALSE(form1->close());
   EXPECT_TRUE(form1->isVisible());
   EXPECT_TRUE(messages.Informations.empty());
   EXPECT_EQ(Stored("Output Folder").toString(), "");
   // After the batch the window closes and saves.
-  form1->Model().Run.Converting = false;
+  StopBatch();
+  TypeFolder("/data/converted");
   EXPECT_TRUE(form1->close());
   EXPECT_EQ(Stored("Output Folder").toString(), "/data/converted");
 }

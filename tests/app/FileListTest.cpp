@@ -79,7 +79,7 @@ TEST_F(FileListTest, EachAddedFileGetsACheckedRowWithTheCellsOfItsProbe) {
   Add(chosen);
 
   EXPECT_EQ(files.Shown, 1);
-  EXPECT_FALSE(form1->Model().Run.AddingFiles);
+  EXPECT_FALSE(form1->Model().AddingFiles);
   ASSERT_EQ(Rows().size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].File);
@@ -132,17 +132,18 @@ TEST_F(FileListTest, CommandsOfTheListAndTheirFlags) {
   ASSERT_EQ(Rows().size(), 3u);
 
   // Refused while the add step runs or a batch converts.
-  form1->Model().Run.AddingFiles = true;
+  form1->Model().AddingFiles = true;
   ui.ButtonClearAll->click();
   ui.ListView1->setCurrentIndex(form1->FileList().index(0, 0));
   ui.ButtonRemove->click();
   EXPECT_EQ(Rows().size(), 3u);
-  form1->Model().Run.AddingFiles = false;
-  form1->Model().Run.Converting = true;
+  form1->Model().AddingFiles = false;
+  StartBatch();
   files.Answers.push_back({VideoClip()});
   form1->AddClick();
   EXPECT_EQ(files.Shown, 2);
-  form1->Model().Run.Converting = false;
+  StopBatch();
+  files.Answers.clear();
 
   // The format change rewrites every row's Output cell.
   const int mp3 = ui.ComboOutputFormat->findText("MP3 - Mpeg Layer3 Audio (*.mp3)");
@@ -198,13 +199,13 @@ TEST_F(FileListTest, AFolderDroppedOnTheListAddsItsMediaFilesInNameOrder) {
   EXPECT_EQ(Rows()[2].FileName, (root / "sub" / "c.avi").string());
   EXPECT_EQ(Rows()[1].VideoSize, "320x240");
 
-  // Refused while converting.
-  form1->Model().Run.Converting = true;
+  // Refused while a batch runs.
+  StartBatch();
   QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(viewport, &refused);
   EXPECT_FALSE(refused.isAccepted());
   EXPECT_FALSE(form1->DropPaths({(root / "b.avi").string()}));
-  form1->Model().Run.Converting = false;
+  StopBatch();
   EXPECT_EQ(Rows().size(), 3u);
 }
 
@@ -218,7 +219,7 @@ TEST_F(FileListTest, ABatchOfOneClipEndsDoneWithAllConversionsCompleted) {
   EXPECT_FALSE(Rows()[0].Frames.empty());
   EXPECT_EQ(messages.Informations, std::vector<std::string>{"All Conversions Completed"});
   EXPECT_TRUE(form1->Ui().ButtonAddVideo->isEnabled());
-  EXPECT_FALSE(form1->Model().Run.Converting);
+  EXPECT_FALSE(form1->BatchBusy());
   EXPECT_EQ(form1->Ui().ProgressBar1->value(), 0);
   const fs::path output = fs::path(OutputFolder()) / "list-320x240-25fps-1s.mp4";
   EXPECT_TRUE(fs::exists(output));

@@ -77,10 +77,10 @@ TEST_F(LockingTest, BrowseOpensAtTheFolderPickedLastAndIsRefusedWhileConverting)
   EXPECT_EQ(folders.Starts[1], "/tmp/first");
   EXPECT_EQ(form1->Model().OutputFolder, "/tmp/first");
 
-  form1->Model().Run.Converting = true;
+  StartBatch();
   form1->BrowseClick();
   EXPECT_EQ(folders.Starts.size(), 2u);
-  form1->Model().Run.Converting = false;
+  StopBatch();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "app/MessageBoxes.h"
 #include "app/QtSettingsStore.h"
 #include "app/QtUiThread.h"
+#include "support/Fixtures.h"
 #include "support/RowOutcomePrint.h"
 
 namespace trovenix::test {
@@ -132,6 +133,32 @@ class WindowFixture : public ::testing::Test {
     return settings.value(QString::fromLatin1(name));
   }
 
+  // A batch under way, started as the Convert button starts it, into a
+  // fresh folder; a list without rows gets one of a short clip first. No
+  // event has been served since the click, so the batch is still busy.
+  void StartBatch() {
+    if (form1->FileList().rowCount() == 0) {
+      TFileListRow row;
+      row.FileName = MakeClip("window-batch-64x48-1s.avi",
+                              "-f lavfi -i testsrc=size=64x48:rate=25 -t 1 -c:v mpeg4");
+      row.VideoSize = "64x48";
+      row.Duration = "00:00:01";
+      form1->FileList().AppendRow(row);
+    }
+    if (!batchOutput) batchOutput = std::make_unique<QTemporaryDir>();
+    form1->Model().OutputFolder = batchOutput->path().toStdString();
+    form1->ConvertClick();
+    ASSERT_TRUE(form1->BatchBusy());
+  }
+
+  // Stops the batch (answering Yes) and waits until its task has ended.
+  void StopBatch() {
+    messages.Answer = true;
+    form1->StopClick();
+    ASSERT_FALSE(form1->BatchBusy());
+    ASSERT_TRUE(ServeEventsUntil([&] { return !form1->Driver()->AwaitingEnds(); }));
+  }
+
   void TearDown() override {
     form4.reset();
     form1.reset();
@@ -151,6 +178,7 @@ class WindowFixture : public ::testing::Test {
   IUrlOpener* urls = nullptr;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm4> form4;
+  std::unique_ptr<QTemporaryDir> batchOutput;
 };
 
 // The texts of a combo box's items.

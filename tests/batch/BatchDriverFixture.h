@@ -78,14 +78,14 @@ class BatchDriverTest : public ::testing::Test {
   // Returns the ticks since the last row that started a task ended.
   int RunBatch() {
     int ticks = 0;
-    for (int guard = 0; driver->BatchRunning() && guard < 200; ++guard) {
+    for (int guard = 0; driver->Busy() && guard < 200; ++guard) {
       ServeRow();
-      if (!driver->BatchRunning()) break;
+      if (!driver->Busy()) break;
       driver->IdleTimerTick();
       ++ticks;
       if (driver->Converting()) ticks = 0;
     }
-    EXPECT_FALSE(driver->BatchRunning());
+    EXPECT_FALSE(driver->Busy());
     EXPECT_TRUE(Serve([this] { return !driver->AwaitingEnds(); }));
     return ticks;
   }

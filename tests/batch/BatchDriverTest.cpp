@@ -59,7 +59,7 @@ TEST_F(BatchDriverTest, ConvertClickRefusesWithTheExactMessages) {
       EXPECT_EQ(view.Disabled, 0);
       EXPECT_FALSE(timer.On);
       EXPECT_FALSE(driver->Converting());
-      EXPECT_FALSE(driver->BatchRunning());
+      EXPECT_FALSE(driver->Busy());
     }
   }
   EXPECT_EQ(view.PreviewCloses, 1);
@@ -72,7 +72,7 @@ TEST_F(BatchDriverTest, ConvertClickDoesNothingWhileFilesAreAdded) {
   driver->ConvertClick();
   EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Error);
   EXPECT_TRUE(messages.Infos.empty());
-  EXPECT_FALSE(driver->BatchRunning());
+  EXPECT_FALSE(driver->Busy());
 }
 
 // Rows are visited in list order; unchecked ones are skipped without a cell
@@ -94,12 +94,14 @@ TEST_F(BatchDriverTest, VisitsCheckedRowsInOrderAndEndsOnTheTickAfterTheLastRow)
     list = TFakeList();
     AddRows(c.Checked);
     messages.Infos.clear();
+    view.Ends.clear();
     view.Enabled = view.Disabled = 0;
     view.Folder = Folder(std::to_string(c.Checked.size()) + (c.Checked[0] ? "a" : "b") +
                          (c.Checked.back() ? "a" : "b"));
     driver->ConvertClick();
     EXPECT_EQ(RunBatch(), c.TicksToMessage);
     EXPECT_EQ(messages.Infos, std::vector<std::string>{AllDone});
+    EXPECT_EQ(view.Ends, std::vector<TBatchEnd>{TBatchEnd::Completed});
     EXPECT_EQ(view.Disabled, 1);
     EXPECT_EQ(view.Enabled, 1);
     EXPECT_FALSE(timer.On);
@@ -212,7 +214,8 @@ TEST_F(BatchDriverTest, UnreadableRowFailsAndTheNextStartsOnTheSecondTick) {
   driver->IdleTimerTick();
   EXPECT_EQ(list.Rows[2].Outcome, TRowOutcome::Fail);
   EXPECT_EQ(messages.Infos, std::vector<std::string>{AllDone});
-  EXPECT_FALSE(driver->BatchRunning());
+  EXPECT_EQ(view.Ends, std::vector<TBatchEnd>{TBatchEnd::Completed});
+  EXPECT_FALSE(driver->Busy());
   EXPECT_FALSE(timer.On);
   EXPECT_EQ(view.Enabled, 1);
 }
@@ -247,7 +250,7 @@ TEST_F(BatchDriverTest, StopAnsweredNoResumesTheSameTask) {
   EXPECT_FALSE(component.Task(0).Paused());
   EXPECT_TRUE(component.Task(0).Running);
   EXPECT_TRUE(driver->Converting());
-  EXPECT_TRUE(driver->BatchRunning());
+  EXPECT_TRUE(driver->Busy());
   EXPECT_TRUE(timer.On);
   EXPECT_FALSE(driver->UserAborted());
   ServeRow();
@@ -272,10 +275,11 @@ TEST_F(BatchDriverTest, StopAnsweredYesAbortsTheRowAndEndsTheBatchWithoutTheMess
   EXPECT_EQ(messages.Questions, std::vector<std::string>{"Stop all conversions?"});
   EXPECT_TRUE(driver->UserAborted());
   EXPECT_FALSE(driver->Converting());
-  EXPECT_FALSE(driver->BatchRunning());
+  EXPECT_FALSE(driver->Busy());
   EXPECT_FALSE(timer.On);
   EXPECT_EQ(view.Enabled, 1);
   EXPECT_EQ(view.Bar.back(), 0);
+  EXPECT_EQ(view.Ends, std::vector<TBatchEnd>{TBatchEnd::Stopped});
   // The task ends on its own thread; its end reaches the row later.
   ASSERT_TRUE(Serve([this] { return !driver->AwaitingEnds(); }));
   EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Abort);
@@ -298,12 +302,13 @@ TEST_F(BatchDriverTest, StopBetweenRowsEndsTheBatchWithoutAsking) {
   driver->StopClick();
   EXPECT_TRUE(messages.Questions.empty());
   EXPECT_FALSE(driver->UserAborted());
-  EXPECT_FALSE(driver->BatchRunning());
+  EXPECT_FALSE(driver->Busy());
   EXPECT_EQ(view.Enabled, 1);
   driver->IdleTimerTick();
   driver->IdleTimerTick();
   EXPECT_TRUE(list.WritesTo(1).empty());
   EXPECT_TRUE(messages.Infos.empty());
+  EXPECT_EQ(view.Ends, std::vector<TBatchEnd>{TBatchEnd::Stopped});
 }
 
 // A new batch right after a Stop: the stopped task's end lands before the new

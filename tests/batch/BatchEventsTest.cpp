@@ -113,7 +113,7 @@ TEST_F(BatchDriverTest, LanesShareTheRowsAndEndTheBatchOnce) {
   lanes.ConvertClick();
   EXPECT_EQ(lanes.CurrentRow(0), 0);
   EXPECT_EQ(lanes.CurrentRow(1), 1);
-  ASSERT_TRUE(Serve([&] { return !lanes.BatchRunning() && !lanes.AwaitingEnds(); }));
+  ASSERT_TRUE(Serve([&] { return !lanes.Busy() && !lanes.AwaitingEnds(); }));
   EXPECT_EQ(DoneRows(),
             (std::vector<std::string>{"0=Done", "1=Done", "2=", "3=Done", "4=Done", "5=Done"}));
   EXPECT_TRUE(list.WritesTo(2).empty());
@@ -123,6 +123,7 @@ TEST_F(BatchDriverTest, LanesShareTheRowsAndEndTheBatchOnce) {
   EXPECT_EQ(outputs.size(), 5u);
   for (const std::string& output : outputs) EXPECT_TRUE(std::filesystem::exists(output)) << output;
   EXPECT_EQ(messages.Infos, std::vector<std::string>{"All Conversions Completed"});
+  EXPECT_EQ(view.Ends, std::vector<TBatchEnd>{TBatchEnd::Completed});
   EXPECT_EQ(view.Disabled, 1);
   EXPECT_EQ(view.Enabled, 1);
   EXPECT_FALSE(laneTimer.Enabled());

@@ -102,6 +102,7 @@ class TFakeView final : public IBatchView {
   std::vector<std::int64_t> Bar;
   std::string Status;
   std::vector<TRowProgress> Reports;
+  std::vector<TBatchEnd> Ends;
 
   std::string OutputFolderText() const override { return Folder; }
   bool Overwrite() const override { return OverwriteOn; }
@@ -114,6 +115,7 @@ class TFakeView final : public IBatchView {
   void SetProgressBar(std::int64_t position) override { Bar.push_back(position); }
   void SetStatusText(const std::string& text) override { Status = text; }
   void RowProgress(int, const TRowProgress& report) override { Reports.push_back(report); }
+  void BatchEnded(TBatchEnd reason) override { Ends.push_back(reason); }
 };
 
 class TFakeMessages final : public IMessageBoxes {
