@@ -531,7 +531,10 @@ void TForm1::CheckAll(bool checked) {
 }
 
 void TForm1::ConvertClick() {
-  if (driver_) driver_->ConvertClick();
+  // The add step serves events after each file; a batch would take its rows
+  // before they are all there.
+  if (model_.AddingFiles || !driver_) return;
+  driver_->ConvertClick({model_.OutputFolder, model_.Options.Overwrite, model_.Profile});
 }
 
 void TForm1::StopClick() {

@@ -16,22 +16,6 @@ std::int64_t NowMs() {
 
 }  // namespace
 
-std::string TWindowBatchView::OutputFolderText() const {
-  return form_.Model().OutputFolder;
-}
-
-bool TWindowBatchView::Overwrite() const {
-  return form_.Model().Options.Overwrite;
-}
-
-const TProfileState& TWindowBatchView::Profile() const {
-  return form_.Model().Profile;
-}
-
-bool TWindowBatchView::AddingFiles() const {
-  return form_.Model().AddingFiles;
-}
-
 void TWindowBatchView::DisableControls() {
   form_.DisableControls();
 }

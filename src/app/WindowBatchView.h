@@ -14,10 +14,6 @@ class TWindowBatchView final : public IBatchView {
  public:
   explicit TWindowBatchView(TForm1& form) : form_(form) {}
 
-  std::string OutputFolderText() const override;
-  bool Overwrite() const override;
-  const TProfileState& Profile() const override;
-  bool AddingFiles() const override;
   void DisableControls() override;
   void EnableControls() override;
   void OpenFolderPicker() override;

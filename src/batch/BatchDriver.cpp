@@ -95,8 +95,8 @@ void TBatchDriver::Guarded(const std::function<void()>& action) {
   }
 }
 
-void TBatchDriver::ConvertClick() {
-  Guarded([this] { DoConvertClick(); });
+void TBatchDriver::ConvertClick(const TBatchSettings& settings) {
+  Guarded([this, settings] { DoConvertClick(settings); });
 }
 
 void TBatchDriver::StopClick() {
@@ -119,8 +119,7 @@ void TBatchDriver::DeliverEvents() {
   Guarded([this] { inbox_->Deliver([this](const TBatchEvent& event) { HandleEvent(event); }); });
 }
 
-void TBatchDriver::DoConvertClick() {
-  if (view_.AddingFiles()) return;
+void TBatchDriver::DoConvertClick(const TBatchSettings& settings) {
   // The button is locked while a batch runs; a second batch would take the
   // rows from under the first.
   if (batchRunning_) return;
@@ -137,7 +136,7 @@ void TBatchDriver::DoConvertClick() {
     messages_.Information(AddFilesFirstText);
     return;
   }
-  const std::string folder = view_.OutputFolderText();
+  const std::string& folder = settings.OutputFolder;
   if (folder.empty()) {
     messages_.Information(SelectOutputFolderText);
     view_.OpenFolderPicker();
@@ -150,6 +149,7 @@ void TBatchDriver::DoConvertClick() {
     return;
   }
 
+  settings_ = settings;
   view_.ClosePreviewPlayer();
   for (TLane& lane : lanes_) lane.Converting = true;
   batchRunning_ = true;
@@ -214,9 +214,9 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
       std::set<std::string> reserved;
       for (const TLane& other : lanes_)
         if (&other != &lane && !other.Output.empty()) reserved.insert(other.Output);
-      const TProfileState& profile = view_.Profile();
-      lane.Output = OutputFileName(view_.OutputFolderText(), source, profile.OutputExtension,
-                                   view_.Overwrite(), reserved);
+      const TProfileState& profile = settings_.Profile;
+      lane.Output = OutputFileName(settings_.OutputFolder, source, profile.OutputExtension,
+                                   settings_.Overwrite, reserved);
       list_.RowOutputChosen(row, lane.Output);
       view_.RowStarted(row);
       TInputOptions input = RowInputOptions(source);

@@ -18,6 +18,7 @@
 
 #include "batch/BatchEnd.h"
 #include "batch/BatchEventInbox.h"
+#include "batch/BatchSettings.h"
 #include "batch/IBatchList.h"
 #include "batch/IBatchView.h"
 #include "batch/IMessageBoxes.h"
@@ -38,8 +39,9 @@ class TBatchDriver {
   TBatchDriver(const TBatchDriver&) = delete;
   TBatchDriver& operator=(const TBatchDriver&) = delete;
 
-  // The Convert button.
-  void ConvertClick();
+  // The Convert button, with the settings as they are when it is pressed;
+  // the batch converts every row with them.
+  void ConvertClick(const TBatchSettings& settings);
   // The Stop button.
   void StopClick();
   // One tick of the 100 ms idle timer.
@@ -84,7 +86,7 @@ class TBatchDriver {
   // Runs an entry point; one reached again while another runs (the engine
   // serves pending calls while it waits for a task) waits for it to return.
   void Guarded(const std::function<void()>& action);
-  void DoConvertClick();
+  void DoConvertClick(const TBatchSettings& settings);
   void DoStopClick();
   void DoIdleTimerTick();
   void DoPrepareNextRow(TLane& lane);
@@ -106,6 +108,7 @@ class TBatchDriver {
   IBatchView& view_;
   IMessageBoxes& messages_;
   ITimer& timer_;
+  TBatchSettings settings_;  // of the batch under way or the last one
   std::vector<TLane> lanes_;
   std::shared_ptr<TBatchEventInbox> inbox_;
   bool userAborted_ = false;

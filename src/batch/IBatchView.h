@@ -1,6 +1,7 @@
-// The rest of the window as the batch driver sees it: the settings it reads
-// for every row, the locking of the controls, the folder picker, the preview
-// player, the progress bar and the status bar.
+// The rest of the window as the batch driver shows a batch on it: the locking
+// of the controls, the folder picker, the preview player, the progress bar
+// and the status bar. The settings come with the Convert click
+// (TBatchSettings).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include "batch/RowOutcome.h"
 
 namespace trovenix {
-
-struct TProfileState;
 
 // One progress report of a row, as the engine gave it.
 struct TRowProgress {
@@ -25,14 +24,6 @@ struct TRowProgress {
 class IBatchView {
  public:
   virtual ~IBatchView() = default;
-  // The output folder as typed.
-  virtual std::string OutputFolderText() const = 0;
-  virtual bool Overwrite() const = 0;
-  // The choice controls and the run-time values beside them.
-  virtual const TProfileState& Profile() const = 0;
-  // The add step is running.
-  virtual bool AddingFiles() const = 0;
-
   virtual void DisableControls() = 0;
   virtual void EnableControls() = 0;
   // Opens the folder picker as the browse button does.

@@ -22,21 +22,16 @@ namespace {
 constexpr int ConsoleIdleTickMs = 1;
 constexpr int ConsoleBusyTickMs = 20;
 
-// The window's side of the batch without a window: the settings as given,
-// controls and player that are not there, and the progress line.
+// The window's side of the batch without a window: controls and player that
+// are not there, and the progress line.
 class TConsoleBatchView final : public IBatchView {
  public:
-  TConsoleBatchView(const TBatchRunSettings& settings, TProgressDisplay& display,
-                    const IBatchList& list, int lanes, TLoopTimer& timer)
-      : settings_(settings), display_(display), list_(list), lanes_(lanes), timer_(timer) {}
+  TConsoleBatchView(TProgressDisplay& display, const IBatchList& list, int lanes, TLoopTimer& timer)
+      : display_(display), list_(list), lanes_(lanes), timer_(timer) {}
 
   // The checks of the Convert click let the batch start.
   bool Started() const { return started_; }
 
-  std::string OutputFolderText() const override { return settings_.OutputDir; }
-  bool Overwrite() const override { return settings_.Overwrite; }
-  const TProfileState& Profile() const override { return settings_.Profile; }
-  bool AddingFiles() const override { return false; }
   void DisableControls() override { started_ = true; }
   void EnableControls() override {}
   void OpenFolderPicker() override {}
@@ -87,7 +82,6 @@ class TConsoleBatchView final : public IBatchView {
     timer_.SetInterval(converting_ < lanes_ ? ConsoleIdleTickMs : ConsoleBusyTickMs);
   }
 
-  const TBatchRunSettings& settings_;
   TProgressDisplay& display_;
   const IBatchList& list_;
   const int lanes_;
@@ -148,13 +142,16 @@ int RunBatch(const TBatchRunSettings& settings) {
   TLoopTimer timer(loop, ConsoleIdleTickMs, [&driver] {
     if (driver) driver->IdleTimerTick();
   });
-  TConsoleBatchView view(settings, display, list, static_cast<int>(lanes.size()), timer);
+  TConsoleBatchView view(display, list, static_cast<int>(lanes.size()), timer);
   TConsoleMessages messages(display);
   driver = std::make_unique<TBatchDriver>(lanes, loop, list, view, messages, timer);
 
   const bool interrupted = ServeUntil(
-      loop, [&] { driver->ConvertClick(); }, [&] { driver->StopClick(); },
-      [&] { return !driver->Busy() && !driver->AwaitingEnds(); });
+      loop,
+      [&] {
+        driver->ConvertClick({settings.OutputDir, settings.Overwrite, settings.Profile});
+      },
+      [&] { driver->StopClick(); }, [&] { return !driver->Busy() && !driver->AwaitingEnds(); });
   display.Clear();
   for (auto& component : components) component->ClearTaskList();
   driver.reset();

@@ -137,6 +137,10 @@ TEST_F(FileListTest, CommandsOfTheListAndTheirFlags) {
   ui.ListView1->setCurrentIndex(form1->FileList().index(0, 0));
   ui.ButtonRemove->click();
   EXPECT_EQ(Rows().size(), 3u);
+  form1->Model().OutputFolder = OutputFolder();
+  ui.ButtonConvertNow->click();
+  EXPECT_FALSE(form1->BatchBusy());
+  EXPECT_TRUE(messages.Informations.empty());
   form1->Model().AddingFiles = false;
   StartBatch();
   files.Answers.push_back({VideoClip()});

@@ -26,9 +26,9 @@ class BatchDriverTest : public ::testing::Test {
     ASSERT_TRUE(component.LoadLibraries("")) << component.LastErrorText();
     component.SetLogLevel(TLogLevel::llQuiet);
     // The window after start-up: the first entry, iPod (*.mp4), selected.
-    view.State = MakeStartUpState();
-    ComboOutputFormatChange(view.State);
-    view.Folder = Folder("out");
+    settings.Profile = MakeStartUpState();
+    ComboOutputFormatChange(settings.Profile);
+    settings.OutputFolder = Folder("out");
     driver = std::make_unique<TBatchDriver>(std::vector<TEngineComponent*>{&component}, loop, list,
                                             view, messages, timer);
   }
@@ -100,6 +100,7 @@ class BatchDriverTest : public ::testing::Test {
   TEngineComponent component{loop};
   TFakeList list;
   TFakeView view;
+  TBatchSettings settings;  // what the Convert clicks hand over
   TFakeMessages messages;
   TFakeTimer timer;
   std::unique_ptr<TBatchDriver> driver;

@@ -16,7 +16,7 @@ const std::string AllDone = "All Conversions Completed";
 
 // The checks before anything converts; the cells are cleared first in every case.
 TEST_F(BatchDriverTest, ConvertClickRefusesWithTheExactMessages) {
-  const std::string missing = view.Folder + "/gone";
+  const std::string missing = settings.OutputFolder + "/gone";
   const struct {
     std::string What;
     int Rows;
@@ -24,7 +24,7 @@ TEST_F(BatchDriverTest, ConvertClickRefusesWithTheExactMessages) {
     std::string Message;  // empty: the batch starts
     int Pickers;
   } cases[] = {
-      {"empty list", 0, view.Folder, "Please Add Files To Convert!", 0},
+      {"empty list", 0, settings.OutputFolder, "Please Add Files To Convert!", 0},
       {"no output folder", 1, "", "Please select an output folder!", 1},
       {"missing folder", 1, missing,
        "The output folder \"" + missing +
@@ -34,7 +34,7 @@ TEST_F(BatchDriverTest, ConvertClickRefusesWithTheExactMessages) {
        "The output folder \"  " + missing +
            " \"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.",
        1},
-      {"folder with blanks around it", 1, " " + view.Folder + " ", "", 0},
+      {"folder with blanks around it", 1, " " + settings.OutputFolder + " ", "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -43,8 +43,8 @@ TEST_F(BatchDriverTest, ConvertClickRefusesWithTheExactMessages) {
     for (TFakeRow& row : list.Rows) row.Outcome = TRowOutcome::Error;
     messages.Infos.clear();
     view.Pickers = view.Disabled = 0;
-    view.Folder = c.Folder;
-    driver->ConvertClick();
+    settings.OutputFolder = c.Folder;
+    driver->ConvertClick(settings);
     for (const TFakeRow& row : list.Rows) EXPECT_EQ(row.Outcome, TRowOutcome::None);
     EXPECT_EQ(view.Pickers, c.Pickers);
     if (c.Message.empty()) {
@@ -65,14 +65,26 @@ TEST_F(BatchDriverTest, ConvertClickRefusesWithTheExactMessages) {
   EXPECT_EQ(view.PreviewCloses, 1);
 }
 
-TEST_F(BatchDriverTest, ConvertClickDoesNothingWhileFilesAreAdded) {
-  AddRows({true});
-  list.Rows[0].Outcome = TRowOutcome::Error;
-  view.Adding = true;
-  driver->ConvertClick();
-  EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Error);
-  EXPECT_TRUE(messages.Infos.empty());
-  EXPECT_FALSE(driver->Busy());
+// The settings of the click hold for the whole batch: a change made while it
+// runs reaches the next batch only.
+TEST_F(BatchDriverTest, EveryRowConvertsWithTheSettingsOfTheClick) {
+  AddRows({true, true});
+  const std::string first = settings.OutputFolder;
+  driver->ConvertClick(settings);
+  settings.OutputFolder = Folder("later");
+  SelectFormat(settings.Profile, 28);  // MPEG-1 (*.mpg)
+  RunBatch();
+  EXPECT_EQ(DoneRows(), (std::vector<std::string>{"0=Done", "1=Done"}));
+  for (const TFakeRow& row : list.Rows) {
+    EXPECT_EQ(fs::path(row.Output).parent_path(), fs::path(first));
+    EXPECT_EQ(fs::path(row.Output).extension(), ".mp4");
+  }
+  driver->ConvertClick(settings);
+  RunBatch();
+  for (const TFakeRow& row : list.Rows) {
+    EXPECT_EQ(fs::path(row.Output).parent_path(), fs::path(settings.OutputFolder));
+    EXPECT_EQ(fs::path(row.Output).extension(), ".mpg");
+  }
 }
 
 // Rows are visited in list order; unchecked ones are skipped without a cell
@@ -96,9 +108,9 @@ TEST_F(BatchDriverTest, VisitsCheckedRowsInOrderAndEndsOnTheTickAfterTheLastRow)
     messages.Infos.clear();
     view.Ends.clear();
     view.Enabled = view.Disabled = 0;
-    view.Folder = Folder(std::to_string(c.Checked.size()) + (c.Checked[0] ? "a" : "b") +
-                         (c.Checked.back() ? "a" : "b"));
-    driver->ConvertClick();
+    settings.OutputFolder = Folder(std::to_string(c.Checked.size()) + (c.Checked[0] ? "a" : "b") +
+                                   (c.Checked.back() ? "a" : "b"));
+    driver->ConvertClick(settings);
     EXPECT_EQ(RunBatch(), c.TicksToMessage);
     EXPECT_EQ(messages.Infos, std::vector<std::string>{AllDone});
     EXPECT_EQ(view.Ends, std::vector<TBatchEnd>{TBatchEnd::Completed});
@@ -118,8 +130,9 @@ TEST_F(BatchDriverTest, VisitsCheckedRowsInOrderAndEndsOnTheTickAfterTheLastRow)
         EXPECT_EQ(list.Rows[r].Output, "");
       }
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(view.Folder), fs::directory_iterator()),
-              outputs);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(settings.OutputFolder), fs::directory_iterator()),
+        outputs);
   }
 }
 
@@ -133,18 +146,18 @@ TEST_F(BatchDriverTest, OutputNamesSkipFilesAlreadyThere) {
   } cases[] = {{false, "clip-2.mp4"}, {true, "clip.mp4"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    view.Folder = Folder(c.Overwrite ? "over" : "keep");
-    std::ofstream(view.Folder + "/clip.mp4") << "first";
-    std::ofstream(view.Folder + "/clip-1.mp4") << "second";
-    view.OverwriteOn = c.Overwrite;
+    settings.OutputFolder = Folder(c.Overwrite ? "over" : "keep");
+    std::ofstream(settings.OutputFolder + "/clip.mp4") << "first";
+    std::ofstream(settings.OutputFolder + "/clip-1.mp4") << "second";
+    settings.Overwrite = c.Overwrite;
     list = TFakeList();
     AddRows({true}, source);
-    driver->ConvertClick();
+    driver->ConvertClick(settings);
     RunBatch();
     EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Done);
-    EXPECT_EQ(list.Rows[0].Output, view.Folder + "/" + c.Name);
-    EXPECT_GT(fs::file_size(view.Folder + "/" + c.Name), 100u);
-    EXPECT_EQ(fs::file_size(view.Folder + "/clip-1.mp4"), 6u);
+    EXPECT_EQ(list.Rows[0].Output, settings.OutputFolder + "/" + c.Name);
+    EXPECT_GT(fs::file_size(settings.OutputFolder + "/" + c.Name), 100u);
+    EXPECT_EQ(fs::file_size(settings.OutputFolder + "/clip-1.mp4"), 6u);
   }
 }
 
@@ -168,13 +181,13 @@ TEST_F(BatchDriverTest, AspectRatioAndLengthLimitComeFromTheRowsCells) {
     list.Rows[0].VideoSize = c.VideoSize;
     list.Rows[0].Duration = c.Duration;
     view.Reports.clear();
-    driver->ConvertClick();
+    driver->ConvertClick(settings);
     // The record the task was given; the task is let go once the batch ends.
     ASSERT_EQ(component.TaskCount(), 1);
     const TOutputOptions record = component.Task(0).OutputOptions;
     EXPECT_EQ(record.AspectRatio, c.Aspect);
     EXPECT_EQ(record.RecordingTime, c.RecordingTimeMs);
-    EXPECT_EQ(record.Volume, view.State.VolumeValue);
+    EXPECT_EQ(record.Volume, settings.Profile.VolumeValue);
     ServeRow();
     ASSERT_FALSE(view.Reports.empty());
     if (c.RecordingTimeMs > 0) {
@@ -195,7 +208,7 @@ TEST_F(BatchDriverTest, UnreadableRowFailsAndTheNextStartsOnTheSecondTick) {
   AddRows({true, true});
   list.Rows[2].Caption = unreadable;
 
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Fail);
   EXPECT_NE(list.Rows[0].Failure, "");
   EXPECT_FALSE(driver->Converting());
@@ -222,11 +235,11 @@ TEST_F(BatchDriverTest, UnreadableRowFailsAndTheNextStartsOnTheSecondTick) {
 
 // Options the encoder refuses fail the conversion itself; the batch goes on.
 TEST_F(BatchDriverTest, ConversionThatFailsMarksTheRowAndTheBatchGoesOn) {
-  SelectFormat(view.State, 28);  // MPEG-1: its audio knows no 54 kHz
+  SelectFormat(settings.Profile, 28);  // MPEG-1: its audio knows no 54 kHz
   std::string error;
-  ASSERT_TRUE(ChooseItem(view.State, "ComboSamplingRate", "54000 Hz", error)) << error;
+  ASSERT_TRUE(ChooseItem(settings.Profile, "ComboSamplingRate", "54000 Hz", error)) << error;
   AddRows({true, true});
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   RunBatch();
   EXPECT_EQ(DoneRows(), (std::vector<std::string>{"0=Fail", "1=Fail"}));
   EXPECT_NE(list.Rows[0].Failure.find("Error while opening codec"), std::string::npos)
@@ -236,7 +249,7 @@ TEST_F(BatchDriverTest, ConversionThatFailsMarksTheRowAndTheBatchGoesOn) {
 
 TEST_F(BatchDriverTest, StopAnsweredNoResumesTheSameTask) {
   AddRows({true}, LongClip());
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   ASSERT_EQ(component.TaskCount(), 1);
   const TFFmpeg* task = &component.Task(0);
   bool pausedWhileAsking = false;
@@ -265,7 +278,7 @@ TEST_F(BatchDriverTest, StopAnsweredYesAbortsTheRowAndEndsTheBatchWithoutTheMess
   component.SetProgressInterval(100);
   AddRows({true}, LongClip());
   AddRows({true});
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   // Stopped once some of it is written.
   ASSERT_TRUE(
       Serve([this] { return !view.Reports.empty() && view.Reports.back().CurrentDurationMs > 0; }));
@@ -296,7 +309,7 @@ TEST_F(BatchDriverTest, StopAnsweredYesAbortsTheRowAndEndsTheBatchWithoutTheMess
 
 TEST_F(BatchDriverTest, StopBetweenRowsEndsTheBatchWithoutAsking) {
   AddRows({true, true});
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   ServeRow();
   ASSERT_EQ(list.Rows[0].Outcome, TRowOutcome::Done);
   driver->StopClick();
@@ -316,10 +329,10 @@ TEST_F(BatchDriverTest, StopBetweenRowsEndsTheBatchWithoutAsking) {
 TEST_F(BatchDriverTest, ConvertRightAfterStopConvertsEveryRowAgain) {
   AddRows({true}, LongClip());
   AddRows({true});
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   driver->StopClick();
   const std::string stopped = list.Rows[0].Output;
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   RunBatch();
   EXPECT_EQ(DoneRows(), (std::vector<std::string>{"0=Done", "1=Done"}));
   EXPECT_NE(list.Rows[0].Output, stopped);

@@ -18,7 +18,7 @@ void RaiseFromTaskThread(const std::function<void()>& raise) {
 
 TEST_F(BatchDriverTest, ProgressReportsBecomeCellsStatusAndBar) {
   AddRows({true});
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   ServeRow();
   ASSERT_TRUE(Serve([&] { return !driver->AwaitingEnds(); }));
   ASSERT_EQ(list.Rows[0].Outcome, TRowOutcome::Done);
@@ -55,7 +55,7 @@ TEST_F(BatchDriverTest, ProgressReportsBecomeCellsStatusAndBar) {
 
 TEST_F(BatchDriverTest, EventsAreShownInTheOrderTheyWereRaised) {
   AddRows({true});
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   ServeRow();
   list.Writes.clear();
   RaiseFromTaskThread([&] {
@@ -81,7 +81,7 @@ TEST_F(BatchDriverTest, EventsAreShownInTheOrderTheyWereRaised) {
 TEST_F(BatchDriverTest, EventsOfAnEarlierStepAreIgnored) {
   AddRows({true, true}, LongClip());
   list.Rows[0].Caption = ShortClip();
-  driver->ConvertClick();
+  driver->ConvertClick(settings);
   ServeRow();
   RaiseFromTaskThread([&] {
     component.OnProgress(0, 5, 25, 500, 0, 0, 10, 1000);
@@ -110,7 +110,7 @@ TEST_F(BatchDriverTest, LanesShareTheRowsAndEndTheBatchOnce) {
   running = &lanes;
   driver.reset();
   AddRows({true, true, false, true, true, true});
-  lanes.ConvertClick();
+  lanes.ConvertClick(settings);
   EXPECT_EQ(lanes.CurrentRow(0), 0);
   EXPECT_EQ(lanes.CurrentRow(1), 1);
   ASSERT_TRUE(Serve([&] { return !lanes.Busy() && !lanes.AwaitingEnds(); }));

@@ -11,7 +11,6 @@
 #include "batch/IBatchView.h"
 #include "batch/IMessageBoxes.h"
 #include "batch/ITimer.h"
-#include "profiles/ProfileState.h"
 #include "support/RowOutcomePrint.h"
 
 namespace trovenix::test {
@@ -94,20 +93,12 @@ class TFakeList final : public IBatchList {
 
 class TFakeView final : public IBatchView {
  public:
-  std::string Folder;
-  bool OverwriteOn = false;
-  bool Adding = false;
-  TProfileState State;
   int Disabled = 0, Enabled = 0, Pickers = 0, PreviewCloses = 0;
   std::vector<std::int64_t> Bar;
   std::string Status;
   std::vector<TRowProgress> Reports;
   std::vector<TBatchEnd> Ends;
 
-  std::string OutputFolderText() const override { return Folder; }
-  bool Overwrite() const override { return OverwriteOn; }
-  const TProfileState& Profile() const override { return State; }
-  bool AddingFiles() const override { return Adding; }
   void DisableControls() override { ++Disabled; }
   void EnableControls() override { ++Enabled; }
   void OpenFolderPicker() override { ++Pickers; }

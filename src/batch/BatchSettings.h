@@ -1,0 +1,18 @@
+// What a batch converts with, taken when Convert is pressed: a change made
+// in the window while the batch runs reaches the next batch, not the rows
+// still to come of this one.
+#pragma once
+
+#include <string>
+
+#include "profiles/ProfileState.h"
+
+namespace trovenix {
+
+struct TBatchSettings {
+  std::string OutputFolder;  // as typed
+  bool Overwrite = false;    // an output replaces a file of its name
+  TProfileState Profile;     // the choice controls and the run-time values beside them
+};
+
+}  // namespace trovenix
