@@ -56,9 +56,9 @@ TForm1::TForm1(TForm1Services services, IUiThread& ui)
       ui_(BuildForm1Ui(*this)),
       qtFileDialog_(this),
       batchList_(fileList_, ui_.ListView1),
-      batchView_(*this),
+      batchView_(BatchViewParts(), batchList_),
       idleTimer_(timerConvertAgain_),
-      playbackView_(*this) {
+      playbackView_(PlaybackViewParts()) {
   ui_.ListView1->setModel(&fileList_);
   for (int c = 0; c < TFileListModel::ColumnCount; ++c)
     ui_.ListView1->setColumnWidth(c, TFileListModel::ColumnWidth(c));
@@ -118,6 +118,39 @@ TForm1::TForm1(TForm1Services services, IUiThread& ui)
     keeper_->Restore();
   }
   ShowState();
+}
+
+TWindowBatchParts TForm1::BatchViewParts() {
+  TWindowBatchParts parts;
+  parts.ProgressBar = ui_.ProgressBar1;
+  parts.StatusPanel = ui_.StatusPanels[0];
+  parts.SizePanel = ui_.StatusPanels[1];
+  parts.Desktop = services_.Desktop;
+  parts.EnableControls = [this](bool enabled) {
+    if (enabled)
+      EnableControls();
+    else
+      DisableControls();
+  };
+  parts.ChooseOutputFolder = [this] { ChooseOutputFolder(); };
+  parts.StopPlayback = [this] { StopPlayback(); };
+  parts.InFront = [this] { return isActiveWindow(); };
+  return parts;
+}
+
+TWindowPlaybackParts TForm1::PlaybackViewParts() {
+  TWindowPlaybackParts parts;
+  parts.PanelPlay = ui_.PanelPlay;
+  parts.PlayArea = ui_.PlayArea;
+  parts.ImageStill = ui_.ImageStill;
+  parts.ButtonVolume = ui_.ButtonVolume;
+  parts.SliderPosition = ui_.SliderPosition;
+  parts.LabelPlayTime = ui_.LabelPlayTime;
+  parts.Receiver = this;
+  parts.BatchBusy = [this] { return BatchBusy(); };
+  parts.OutputFolderText = [this] { return model_.OutputFolder; };
+  parts.BrowseForFolder = [this] { BrowseClick(); };
+  return parts;
 }
 
 void TForm1::ConnectPlayback(IUiThread& ui) {

@@ -145,6 +145,10 @@ class TForm1 final : public QMainWindow {
   void FormatDropDown();
   TFormatChangeHooks Hooks();
   void ConnectPlayback(IUiThread& ui);
+  // What the adapters of the batch driver and the playback controls are
+  // given of the window.
+  TWindowBatchParts BatchViewParts();
+  TWindowPlaybackParts PlaybackViewParts();
   // The list is closed normally: it is not kept any longer.
   void ForgetList();
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/Form1.h"
-
 namespace trovenix {
 namespace {
 
@@ -17,84 +15,82 @@ std::int64_t NowMs() {
 }  // namespace
 
 void TWindowBatchView::DisableControls() {
-  form_.DisableControls();
+  if (parts_.EnableControls) parts_.EnableControls(false);
 }
 
 void TWindowBatchView::EnableControls() {
-  form_.EnableControls();
+  if (parts_.EnableControls) parts_.EnableControls(true);
 }
 
 void TWindowBatchView::OpenFolderPicker() {
-  form_.ChooseOutputFolder();
+  if (parts_.ChooseOutputFolder) parts_.ChooseOutputFolder();
 }
 
 void TWindowBatchView::ClosePreviewPlayer() {
-  form_.StopPlayback();
+  if (parts_.StopPlayback) parts_.StopPlayback();
 }
 
 void TWindowBatchView::SetProgressBar(std::int64_t position) {
   // The bar ignores values outside its range, so a value beyond 100 shows
   // as full rather than leaving the bar where it was.
-  form_.Ui().ProgressBar1->setValue(static_cast<int>(std::clamp<std::int64_t>(position, 0, 100)));
+  if (parts_.ProgressBar)
+    parts_.ProgressBar->setValue(static_cast<int>(std::clamp<std::int64_t>(position, 0, 100)));
 }
 
 void TWindowBatchView::SetStatusText(const std::string& text) {
-  form_.Ui().StatusPanels[1]->setText(QString::fromStdString(text));
+  if (parts_.SizePanel) parts_.SizePanel->setText(QString::fromStdString(text));
 }
 
-}  // namespace trovenix
-
-namespace trovenix {
+void TWindowBatchView::ShowStatus(const QString& text) {
+  if (parts_.StatusPanel) parts_.StatusPanel->setText(text);
+}
 
 void TWindowBatchView::BatchStarted() {
   timeLeft_.Start(NowMs());
   lastStarted_ = -1;
   rowsEnded_ = 0;
-  rowsInBatch_ = PendingWork(form_.BatchList(), -1).Rows;
-  form_.Ui().StatusPanels[0]->setText(QString::fromStdString(TimeLeftStatusText(-1, -1)));
-  if (IDesktopSession* desktop = form_.Services().Desktop) desktop->BatchStarted();
+  counts_ = {};
+  rowsInBatch_ = PendingWork(list_, -1).Rows;
+  ShowStatus(QString::fromStdString(TimeLeftStatusText(-1, -1)));
+  if (parts_.Desktop) parts_.Desktop->BatchStarted();
 }
 
 void TWindowBatchView::RowStarted(int row) {
-  timeLeft_.RowStarted(row, CellDurationMs(form_.BatchList().DurationCell(row)), NowMs());
+  timeLeft_.RowStarted(row, CellDurationMs(list_.DurationCell(row)), NowMs());
   lastStarted_ = std::max(lastStarted_, row);
 }
 
 void TWindowBatchView::RowProgress(int row, const TRowProgress& report) {
   timeLeft_.RowProgress(row, report.CurrentDurationMs, report.TotalDurationMs, NowMs());
-  const TPendingWork pending = PendingWork(form_.BatchList(), lastStarted_);
-  form_.Ui().StatusPanels[0]->setText(QString::fromStdString(TimeLeftStatusText(
+  const TPendingWork pending = PendingWork(list_, lastStarted_);
+  ShowStatus(QString::fromStdString(TimeLeftStatusText(
       timeLeft_.RowLeftMs(row), timeLeft_.BatchLeftMs(pending.MediaMs, pending.Rows))));
-  if (IDesktopSession* desktop = form_.Services().Desktop) {
+  if (parts_.Desktop) {
     const double rowPart =
         report.TotalDurationMs > 0
             ? std::clamp(static_cast<double>(report.CurrentDurationMs) / report.TotalDurationMs,
                          0.0, 1.0)
             : 0.0;
-    desktop->BatchProgress(rowsInBatch_ > 0 ? (rowsEnded_ + rowPart) / rowsInBatch_ : 0.0);
+    parts_.Desktop->BatchProgress(rowsInBatch_ > 0 ? (rowsEnded_ + rowPart) / rowsInBatch_ : 0.0);
   }
 }
 
-void TWindowBatchView::RowEnded(int row, TRowOutcome) {
+void TWindowBatchView::RowEnded(int row, TRowOutcome outcome) {
   timeLeft_.RowEnded(row, NowMs());
   ++rowsEnded_;
+  if (outcome == TRowOutcome::Done) ++counts_.Done;
+  if (outcome == TRowOutcome::Fail) ++counts_.Fail;
+  if (outcome == TRowOutcome::Abort) ++counts_.Abort;
 }
 
 void TWindowBatchView::BatchEnded(TBatchEnd reason) {
-  form_.Ui().StatusPanels[0]->setText(QStringLiteral("Ready"));
-  IDesktopSession* desktop = form_.Services().Desktop;
-  if (!desktop) return;
+  ShowStatus(QStringLiteral("Ready"));
+  if (!parts_.Desktop) return;
   if (reason == TBatchEnd::Stopped) {
-    desktop->BatchStopped();
+    parts_.Desktop->BatchStopped();
     return;
   }
-  TBatchCounts counts;
-  for (const TFileListRow& row : form_.FileList().Rows()) {
-    if (row.Outcome == TRowOutcome::Done) ++counts.Done;
-    if (row.Outcome == TRowOutcome::Fail) ++counts.Fail;
-    if (row.Outcome == TRowOutcome::Abort) ++counts.Abort;
-  }
-  desktop->BatchEnded(counts, !form_.isActiveWindow());
+  parts_.Desktop->BatchEnded(counts_, !(parts_.InFront && parts_.InFront()));
 }
 
 }  // namespace trovenix

@@ -1,18 +1,42 @@
-// The rest of the main window as the batch driver sees it: the model's
-// settings, the locking of the controls, the folder picker, the progress bar
-// and the status bar's second panel.
+// The rest of the main window as the batch driver shows a batch on it: the
+// locking of the controls, the folder picker, the preview player, the
+// progress bar and the first two status panels, and the desktop. It is given
+// the widgets and the window's commands it uses, nothing more.
 #pragma once
 
+#include <QLabel>
+#include <QProgressBar>
+#include <functional>
+#include <utility>
+
+#include "app/DesktopSession.h"
 #include "batch/BatchTimeLeft.h"
+#include "batch/IBatchList.h"
 #include "batch/IBatchView.h"
 
 namespace trovenix {
 
-class TForm1;
+struct TWindowBatchParts {
+  QProgressBar* ProgressBar = nullptr;
+  QLabel* StatusPanel = nullptr;  // "Ready", or the time left while a batch runs
+  QLabel* SizePanel = nullptr;    // the size of the output being written
+  // Told of the batch's course; null: the desktop is not told.
+  IDesktopSession* Desktop = nullptr;
+  // The window's commands: the controls locked (false) or enabled again
+  // (true), the folder picker as the browse button opens it, what plays in
+  // the preview panel stopped and closed, and whether the window is the
+  // active one.
+  std::function<void(bool enabled)> EnableControls;
+  std::function<void()> ChooseOutputFolder;
+  std::function<void()> StopPlayback;
+  std::function<bool()> InFront;
+};
 
 class TWindowBatchView final : public IBatchView {
  public:
-  explicit TWindowBatchView(TForm1& form) : form_(form) {}
+  // list: the rows, for the time left of those still to come.
+  TWindowBatchView(TWindowBatchParts parts, const IBatchList& list)
+      : parts_(std::move(parts)), list_(list) {}
 
   void DisableControls() override;
   void EnableControls() override;
@@ -22,7 +46,7 @@ class TWindowBatchView final : public IBatchView {
   void SetProgressBar(std::int64_t position) override;
   void SetStatusText(const std::string& text) override;
   // The first status panel shows the time left; the desktop hears of the
-  // batch's course.
+  // batch's course and, at its end, of the outcomes of its rows.
   void RowProgress(int row, const TRowProgress& report) override;
   void BatchStarted() override;
   void RowStarted(int row) override;
@@ -30,11 +54,15 @@ class TWindowBatchView final : public IBatchView {
   void BatchEnded(TBatchEnd reason) override;
 
  private:
-  TForm1& form_;
+  void ShowStatus(const QString& text);
+
+  TWindowBatchParts parts_;
+  const IBatchList& list_;
   TBatchTimeLeft timeLeft_;
   int lastStarted_ = -1;  // the furthest row the batch has reached
   int rowsInBatch_ = 0;   // checked when the batch started
   int rowsEnded_ = 0;
+  TBatchCounts counts_;  // outcomes of the rows ended in this batch
 };
 
 }  // namespace trovenix

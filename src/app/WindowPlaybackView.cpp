@@ -1,50 +1,51 @@
 #include "app/WindowPlaybackView.h"
 
+#include <QIcon>
+#include <QMetaObject>
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "app/Form1.h"
 #include "app/PlayTime.h"
 
 namespace trovenix {
 
 bool TWindowPlaybackView::Converting() const {
-  return form_.BatchBusy();
+  return parts_.BatchBusy && parts_.BatchBusy();
 }
 
 std::string TWindowPlaybackView::OutputFolderText() const {
-  return form_.Model().OutputFolder;
+  return parts_.OutputFolderText ? parts_.OutputFolderText() : std::string();
 }
 
 void TWindowPlaybackView::OpenFolderBrowser() {
-  form_.BrowseClick();
+  if (parts_.BrowseForFolder) parts_.BrowseForFolder();
 }
 
 TNativeWindow TWindowPlaybackView::PlayWindow() {
-  return static_cast<TNativeWindow>(form_.Ui().PanelPlay->winId());
+  return static_cast<TNativeWindow>(parts_.PanelPlay->winId());
 }
 
 int TWindowPlaybackView::PlayWidth() const {
-  return form_.Ui().PanelPlay->width();
+  return parts_.PanelPlay->width();
 }
 
 int TWindowPlaybackView::PlayHeight() const {
-  return form_.Ui().PanelPlay->height();
+  return parts_.PanelPlay->height();
 }
 
 void TWindowPlaybackView::ShowStill(bool show) {
   // The native panel lies over the still picture: only one is shown.
-  form_.Ui().PlayArea->setVisible(!show);
-  form_.Ui().ImageStill->setVisible(show);
+  parts_.PlayArea->setVisible(!show);
+  parts_.ImageStill->setVisible(show);
 }
 
 void TWindowPlaybackView::SetVolumeGlyph(const std::string& name) {
-  form_.Ui().ButtonVolume->setIcon(
+  parts_.ButtonVolume->setIcon(
       QIcon(QStringLiteral(":/trovenix/icons/%1.png").arg(QString::fromStdString(name))));
 }
 
 void TWindowPlaybackView::ShowPosition(std::int64_t positionUs, std::int64_t durationUs) {
-  QSlider* slider = form_.Ui().SliderPosition;
+  QSlider* slider = parts_.SliderPosition;
   // While the user drags, the slider shows the drag, not the playback.
   if (!slider->isSliderDown()) {
     const QSignalBlocker block(slider);
@@ -54,12 +55,11 @@ void TWindowPlaybackView::ShowPosition(std::int64_t positionUs, std::int64_t dur
     slider->setRange(0, durationUs > 0 ? ms(durationUs) : 0);
     slider->setValue(ms(positionUs));
   }
-  form_.Ui().LabelPlayTime->setText(
-      QString::fromStdString(FormatPlayTimes(positionUs, durationUs)));
+  parts_.LabelPlayTime->setText(QString::fromStdString(FormatPlayTimes(positionUs, durationUs)));
 }
 
 void TWindowPlaybackView::PostToUi(std::function<void()> call) {
-  QMetaObject::invokeMethod(&form_, std::move(call), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(parts_.Receiver, std::move(call), Qt::QueuedConnection);
 }
 
 }  // namespace trovenix

@@ -1,15 +1,39 @@
-// The preview panel's widgets as the playback controls see them.
+// The preview panel's widgets as the playback controls see them, and the
+// window's commands they use, given one by one.
 #pragma once
 
+#include <QLabel>
+#include <QObject>
+#include <QSlider>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+#include "app/PlayPanel.h"
 #include "app/PlaybackView.h"
 
 namespace trovenix {
 
-class TForm1;
+struct TWindowPlaybackParts {
+  TPlayPanel* PanelPlay = nullptr;  // the native window the picture is drawn into
+  QWidget* PlayArea = nullptr;      // its container, shown instead of the still
+  QLabel* ImageStill = nullptr;
+  QToolButton* ButtonVolume = nullptr;
+  QSlider* SliderPosition = nullptr;
+  QLabel* LabelPlayTime = nullptr;
+  // Calls posted to the UI thread run while it lives.
+  QObject* Receiver = nullptr;
+  // The window's: a batch is under way, the output folder box's text, and
+  // the browse button's action.
+  std::function<bool()> BatchBusy;
+  std::function<std::string()> OutputFolderText;
+  std::function<void()> BrowseForFolder;
+};
 
 class TWindowPlaybackView final : public IPlaybackView {
  public:
-  explicit TWindowPlaybackView(TForm1& form) : form_(form) {}
+  explicit TWindowPlaybackView(TWindowPlaybackParts parts) : parts_(std::move(parts)) {}
 
   bool Converting() const override;
   std::string OutputFolderText() const override;
@@ -23,7 +47,7 @@ class TWindowPlaybackView final : public IPlaybackView {
   void PostToUi(std::function<void()> call) override;
 
  private:
-  TForm1& form_;
+  TWindowPlaybackParts parts_;
 };
 
 }  // namespace trovenix
