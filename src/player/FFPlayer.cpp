@@ -232,6 +232,7 @@ bool TCustomPlayer::Open(const std::string& fileName, TNativeWindow window) {
   d.PicturesShown = 0;
   d.PicturesLate = 0;
   d.PicturesSkipped = 0;
+  d.ShownPictures.Clear();
   ResetFrameConverter(d.SnapshotConverter);
   ResetFrameConverter(d.HookConverter);
   ++d.Session;
@@ -412,6 +413,9 @@ int TCustomPlayer::PicturesLate() const {
 }
 int TCustomPlayer::PicturesSkipped() const {
   return impl_->PicturesSkipped;
+}
+std::vector<TShownPicture> TCustomPlayer::ShownPictures() const {
+  return impl_->ShownPictures.List();
 }
 
 }  // namespace trovenix

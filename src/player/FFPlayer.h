@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/UiThread.h"
 #include "media/Bitmap.h"
 #include "player/PlayerTypes.h"
+#include "player/ShownPictures.h"
 
 namespace trovenix {
 
@@ -60,6 +62,9 @@ class TCustomPlayer {
   int PicturesShown() const;
   int PicturesLate() const;
   int PicturesSkipped() const;
+  // The pictures of this playback shown so far (the latest ones), each with
+  // the audio clock at the moment it was drawn.
+  std::vector<TShownPicture> ShownPictures() const;
   std::string Version() const { return "1.2"; }
   std::string About;
 

@@ -15,6 +15,7 @@
 #include "media/FrameConverter.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerTypes.h"
+#include "player/ShownPictures.h"
 
 extern "C" {
 struct AVFrame;
@@ -66,6 +67,7 @@ struct TPlayerCore {
   std::atomic<int> PicturesShown{0};
   std::atomic<int> PicturesLate{0};
   std::atomic<int> PicturesSkipped{0};
+  TShownPictures ShownPictures;
 
   void SetLastError(const std::string& text);
   std::string LastError() const;

@@ -149,8 +149,8 @@ void ShowQueuedPicture(TPlayerCore& core, TPlaybackState& s) {
   // that comes too late (the machine stalled) is skipped: the next one is
   // already due and keeps picture and sound together.
   const bool judged = s.AudioStreamIndex >= 0 && pts > 1.0;
-  const bool skip = judged && playermath::SkipLatePicture(master - pts, s.FrameDuration,
-                                                          now - s.LastShownTime);
+  const bool skip =
+      judged && playermath::SkipLatePicture(master - pts, s.FrameDuration, now - s.LastShownTime);
   int ms;
   {
     std::lock_guard lock(s.ClockLock);
@@ -167,6 +167,7 @@ void ShowQueuedPicture(TPlayerCore& core, TPlaybackState& s) {
     UploadPicture(s, index);
     Draw(core, s);
     ++core.PicturesShown;
+    core.ShownPictures.Add(pts, master);
     if (judged && master - pts > s.FrameDuration) ++core.PicturesLate;
   }
   {

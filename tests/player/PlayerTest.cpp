@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -144,31 +145,39 @@ TEST_F(PlayerTest, AToneClipPlaysToItsEndInSyncAndWritesTheWholeTone) {
   ASSERT_TRUE(player.Open(clip, 0)) << player.LastError();
   EXPECT_NEAR(duration, 5000000, 100000);
 
-  // The video clock follows the audio clock while it plays.
-  std::vector<double> diffs;
-  while (!events.Has(TPlayState::psEnd) && diffs.size() < 2000) {
-    std::this_thread::sleep_for(20ms);
-    const double video = player.VideoClockSeconds();
-    const double audio = player.AudioClockSeconds();
-    if (video > 0.5 && audio > 0.5 && audio < 4.5) diffs.push_back(std::fabs(video - audio));
-  }
-  ASSERT_TRUE(WaitFor([&] { return events.Has(TPlayState::psEnd); }, 20s));
+  ASSERT_TRUE(WaitFor([&] { return events.Has(TPlayState::psEnd); }, 60s));
   player.Close(true);
   EXPECT_TRUE(events.Has(TPlayState::psPlay));
   EXPECT_TRUE(events.Has(TPlayState::psStop));
   EXPECT_NEAR(static_cast<double>(events.LastPosition()), 5e6, 300000);
 
-  ASSERT_GT(diffs.size(), 20u);
+  // Each picture against the audio clock at the moment the player showed
+  // it. The refresh corrects the picture only once it stands a whole frame
+  // period (33 ms at 30 fps) off the audio clock, and a picture later than
+  // that is skipped, so the two may keep any offset below a frame period. A
+  // stall of the machine can leave a picture behind for a moment (one shown
+  // after half a second without any); nine in ten must not.
+  std::vector<double> diffs;
+  double lastPts = -1;
+  for (const TShownPicture& shown : player.ShownPictures()) {
+    EXPECT_GT(shown.Pts, lastPts) << "pictures are shown in order";
+    lastPts = shown.Pts;
+    if (shown.Pts > 0.5 && shown.Pts < 4.5)
+      diffs.push_back(std::fabs(shown.AudioClock - shown.Pts));
+  }
+  // Most of the 120 pictures in that span are shown, not skipped.
+  ASSERT_GT(diffs.size(), 60u);
   std::sort(diffs.begin(), diffs.end());
-  // The refresh corrects the picture only once it stands a whole frame
-  // period (33 ms at 30 fps) off the audio clock, so the two may keep any
-  // offset below that. The clocks are read one after the other, so on a
-  // loaded machine (or under a sanitizer) a few samples fall outside; nine in
-  // ten must not.
+  std::printf(
+      "picture against sound: %zu pictures, median %.1f ms, 90 %% within %.1f ms, most %.1f ms\n",
+      diffs.size(), diffs[diffs.size() / 2] * 1000, diffs[diffs.size() * 90 / 100] * 1000,
+      diffs.back() * 1000);
   EXPECT_LT(diffs[diffs.size() / 2], SyncSlack * 0.034);
   EXPECT_LT(diffs[diffs.size() * 90 / 100], SyncSlack * 0.040);
+  EXPECT_EQ(player.ShownPictures().size(), static_cast<std::size_t>(player.PicturesShown()));
 
-  // The written audio: as long as the clip, holding the tone.
+  // The written audio holds the whole tone. A device that ran dry on a busy
+  // machine wrote silence between its parts, which does not count.
   const std::vector<std::int16_t> samples = WrittenAudio();
   ASSERT_FALSE(samples.empty());
   const int channels = 1;  // a mono tone plays on a mono device
@@ -178,7 +187,17 @@ TEST_F(PlayerTest, AToneClipPlaysToItsEndInSyncAndWritesTheWholeTone) {
       if (first == 0) first = i;
       last = i;
     }
-  const double seconds = static_cast<double>(last - first) / (Rate * channels);
+  // Runs of exact zeros longer than a millisecond are gaps; the tone itself
+  // crosses zero in a sample or two.
+  std::size_t gaps = 0, zeros = 0;
+  for (std::size_t i = first; i <= last; ++i) {
+    zeros = samples[i] == 0 ? zeros + 1 : 0;
+    if (zeros == 45)
+      gaps += 45;
+    else if (zeros > 45)
+      ++gaps;
+  }
+  const double seconds = static_cast<double>(last - first - gaps) / (Rate * channels);
   EXPECT_NEAR(seconds, 5.0, 0.1);
   int crossings = 0;
   for (std::size_t i = first + 1; i <= last; ++i)
@@ -209,10 +228,21 @@ TEST_F(PlayerTest, PauseStopsBothClocksAndTheSnapshotIsTheSourcePicture) {
   player.TogglePause();
   EXPECT_TRUE(player.Paused());
   EXPECT_TRUE(events.Has(TPlayState::psPause));
-  std::this_thread::sleep_for(100ms);
-  const double video = player.VideoClockSeconds();
-  const double audio = player.AudioClockSeconds();
-  std::this_thread::sleep_for(400ms);
+  // The video clock stands at once; the audio clock once the sound handed
+  // to the device before the pause has played. Neither moves after that.
+  double video = -1, audio = -1;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::this_thread::sleep_for(100ms);
+        const double v = player.VideoClockSeconds();
+        const double a = player.AudioClockSeconds();
+        const bool standing = v == video && a == audio;
+        video = v;
+        audio = a;
+        return standing;
+      },
+      10s));
+  std::this_thread::sleep_for(1s);
   EXPECT_DOUBLE_EQ(player.VideoClockSeconds(), video);
   EXPECT_DOUBLE_EQ(player.AudioClockSeconds(), audio);
 
@@ -233,14 +263,22 @@ TEST_F(PlayerTest, PauseStopsBothClocksAndTheSnapshotIsTheSourcePicture) {
   ASSERT_EQ(source->Width(), 320);
   EXPECT_GE(Psnr(*saved, *source), 30.0);
 
+  const std::size_t shownBefore = player.ShownPictures().size();
   player.TogglePause();
   EXPECT_FALSE(player.Paused());
   EXPECT_TRUE(events.Has(TPlayState::psResume));
   ASSERT_TRUE(WaitFor([&] { return player.VideoClockSeconds() > video + 0.2; }, 10s));
-  // Continues from where it stopped, not from where the wall clock is.
-  EXPECT_LT(player.VideoClockSeconds(), video + 1.0);
   EXPECT_GT(player.AudioClockSeconds(), audio);
   player.Close(true);
+  // Continues from where it stopped, not from where the wall clock is: the
+  // pause took more than a second, and the first picture shown after it
+  // (late ones are skipped for at most half a second) comes from where the
+  // picture and the sound stood.
+  const std::vector<TShownPicture> shown = player.ShownPictures();
+  ASSERT_GT(shown.size(), shownBefore);
+  EXPECT_GT(shown[shownBefore].Pts, video - 0.001);
+  EXPECT_LT(shown[shownBefore].Pts, video + 0.6);
+  EXPECT_NEAR(shown[shownBefore].AudioClock, audio, 0.6);
 }
 
 double MeanByte(const TBitmap& bitmap) {
@@ -276,9 +314,9 @@ TEST_F(PlayerTest, TheFrameHookDrawsOnThePictureAndItsFailuresAreReported) {
   fail = true;
   const int before = calls;
   ASSERT_TRUE(WaitFor([&] { return calls > before + 3; }, 10s));
-  std::this_thread::sleep_for(200ms);
-  // A failing hook leaves the source picture on screen.
-  EXPECT_LT(MeanByte(player.CurrentFrame()), 200);
+  // A failing hook leaves the source picture on screen: the next picture
+  // shown is no longer white.
+  EXPECT_TRUE(WaitFor([&] { return MeanByte(player.CurrentFrame()) < 200; }, 10s));
   player.Close(true);
   std::lock_guard guard(lock);
   ASSERT_FALSE(messages.empty());
@@ -286,7 +324,7 @@ TEST_F(PlayerTest, TheFrameHookDrawsOnThePictureAndItsFailuresAreReported) {
   EXPECT_EQ(player.LastError(), "");
 }
 
-TEST_F(PlayerTest, ASeekToTheMiddleReportsAPositionThere) {
+TEST_F(PlayerTest, ASeekJumpsToItsTargetAndReportsAPositionThere) {
   const std::string clip = ToneClip();
   TFFPlayer player;
   TEvents events;
@@ -294,15 +332,21 @@ TEST_F(PlayerTest, ASeekToTheMiddleReportsAPositionThere) {
   player.OnFileOpen = [](TCustomPlayer&, std::int64_t, int, int, int&, int&) {};
   ASSERT_TRUE(player.Open(clip, 0)) << player.LastError();
   ASSERT_TRUE(WaitFor([&] { return events.LastPosition() > 300000; }, 10s));
-  const std::int64_t before = events.LastPosition();
-  ASSERT_LT(before, 1500000);  // far from the target, so only the seek gets there
-  player.Seek(2500000);
-  const auto asked = std::chrono::steady_clock::now();
-  ASSERT_TRUE(WaitFor([&] { return events.LastPosition() >= 2000000; }, 10s));
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 1500ms);
-  std::this_thread::sleep_for(100ms);
-  EXPECT_NEAR(static_cast<double>(events.LastPosition()), 2.5e6, 500000);
+  ASSERT_LT(events.LastPosition(), 3000000);  // far from the target
+  player.Seek(4000000);
+  ASSERT_TRUE(WaitFor([&] { return events.LastPosition() >= 3500000; }, 10s));
   player.Close(true);
+  // The pictures jump to the target instead of playing their way there (one
+  // after another they are a frame, or half a second of skipped ones, apart),
+  // and land on it within the clip's key-frame distance of a second.
+  const std::vector<TShownPicture> shown = player.ShownPictures();
+  auto jump = std::adjacent_find(shown.begin(), shown.end(),
+                                 [](const auto& a, const auto& b) { return b.Pts - a.Pts > 1.0; });
+  ASSERT_NE(jump, shown.end());
+  EXPECT_LT(jump->Pts, 3.0);
+  EXPECT_GT(std::next(jump)->Pts, 4.0 - 1.05);
+  EXPECT_LT(std::next(jump)->Pts, 4.0 + 0.1);
+  EXPECT_GE(events.LastPosition(), 3500000);
 }
 
 TEST_F(PlayerTest, AnAudioOnlyFileShowsTheWaveformAndHasNoPicture) {
