@@ -57,6 +57,11 @@ bool SkipLatePicture(double lag, double frameDuration, double sinceLastShown) {
   return lag > frameDuration && sinceLastShown < MaxPictureHold;
 }
 
+double NextFrameTimer(double frameTimer, double delay, double now) {
+  if (now - frameTimer > MaxTimerLag) frameTimer = now;
+  return frameTimer + delay;
+}
+
 int RefreshDelayMs(double frameTimer, double now) {
   double actual = frameTimer - now;
   if (actual < SyncThreshold) actual = SyncThreshold;

@@ -42,6 +42,13 @@ double SyncDelay(double delay, double diff);
 inline constexpr double MaxPictureHold = 0.5;
 bool SkipLatePicture(double lag, double frameDuration, double sinceLastShown);
 
+// The time the next picture is due: the frame timer plus the delay. When the
+// timer lies more than MaxTimerLag behind now (the machine stalled), the
+// schedule starts again from now: pictures do not rush at twice their pace
+// ahead of the sound to catch up with it; late ones are skipped instead.
+inline constexpr double MaxTimerLag = 0.1;
+double NextFrameTimer(double frameTimer, double delay, double now);
+
 // Milliseconds until the next refresh for the frame timer and the time now
 // (both in seconds): at least 10 ms, rounded half to even.
 int RefreshDelayMs(double frameTimer, double now);

@@ -156,7 +156,7 @@ void ShowQueuedPicture(TPlayerCore& core, TPlaybackState& s) {
     std::lock_guard lock(s.ClockLock);
     s.CurrentPts = pts;
     s.CurrentPtsTime = now;
-    s.FrameTimer += delay;
+    s.FrameTimer = playermath::NextFrameTimer(s.FrameTimer, delay, now);
     ms = playermath::RefreshDelayMs(s.FrameTimer, now);
   }
   ScheduleRefresh(s, skip ? 1 : ms);
@@ -167,7 +167,7 @@ void ShowQueuedPicture(TPlayerCore& core, TPlaybackState& s) {
     UploadPicture(s, index);
     Draw(core, s);
     ++core.PicturesShown;
-    core.ShownPictures.Add(pts, master);
+    core.ShownPictures.Add({pts, master, now});
     if (judged && master - pts > s.FrameDuration) ++core.PicturesLate;
   }
   {

@@ -14,6 +14,7 @@ namespace trovenix {
 struct TShownPicture {
   double Pts = 0;         // the picture's time, seconds
   double AudioClock = 0;  // the audio clock it was shown against, seconds
+  double ShownAt = 0;     // when, in seconds of the player's steady clock
 };
 
 class TShownPictures {
@@ -26,9 +27,9 @@ class TShownPictures {
     count_ = 0;
   }
 
-  void Add(double pts, double audioClock) {
+  void Add(const TShownPicture& picture) {
     std::lock_guard guard(lock_);
-    ring_[next_] = {pts, audioClock};
+    ring_[next_] = picture;
     next_ = (next_ + 1) % Capacity;
     if (count_ < Capacity) ++count_;
   }

@@ -85,6 +85,12 @@ TEST(PlayerMath, SyncDelayCatchesUpOrWaitsAndGivesUpBeyondTenSeconds) {
   EXPECT_EQ(RefreshDelayMs(10.0, 10.0), 10);       // at least 10 ms
   EXPECT_EQ(RefreshDelayMs(10.04, 10.0), 40);
   EXPECT_EQ(RefreshDelayMs(9.0, 10.0), 10);
+  // The schedule goes on from the frame timer, unless a stall left it
+  // behind: then from now, instead of pictures in quick succession.
+  EXPECT_DOUBLE_EQ(NextFrameTimer(10.0, 0.04, 10.02), 10.04);
+  EXPECT_DOUBLE_EQ(NextFrameTimer(10.0, 0.04, 10.1), 10.04);
+  EXPECT_DOUBLE_EQ(NextFrameTimer(10.0, 0.04, 10.6), 10.64);
+  EXPECT_DOUBLE_EQ(NextFrameTimer(10.0, 0.0, 10.6), 10.6);
 }
 
 TEST(PlayerMath, APictureLateByMoreThanAFramePeriodIsSkippedWhileTheScreenMoves) {
@@ -93,12 +99,11 @@ TEST(PlayerMath, APictureLateByMoreThanAFramePeriodIsSkippedWhileTheScreenMoves)
     bool Skipped;
   };
   const Case cases[] = {
-      {0.0, 0.04, false},    // on time
-      {0.04, 0.04, false},   // late by the frame period itself
-      {0.05, 0.04, true},    // late by more
-      {-0.05, 0.04, false},  // early
-      {0.05, 0.49, true},
-      {0.05, 0.5, false},    // the screen has stood long enough: shown late
+      {0.0, 0.04, false},                        // on time
+      {0.04, 0.04, false},                       // late by the frame period itself
+      {0.05, 0.04, true},                        // late by more
+      {-0.05, 0.04, false},                      // early
+      {0.05, 0.49, true},   {0.05, 0.5, false},  // the screen has stood long enough: shown late
       {3.0, 1.0, false},
   };
   for (const Case& c : cases)
