@@ -122,9 +122,11 @@ TEST_F(DesktopSessionTest, ABatchHoldsOffSleepAndEndsWithOneNotificationOfItsCou
     Add({ShortClip()});
     form1->Ui().ButtonConvertNow->click();
     ASSERT_TRUE(Completed());
+    // The batch's end lets go of the inhibitor; a notification would have
+    // been sent at that moment.
+    EXPECT_TRUE(ServeEventsUntil([&] { return recorder.Lines("released").size() == 2; }));
     ServeEventsUntil([] { return false; }, 300);
     EXPECT_EQ(recorder.Lines("notify").size(), 1);
-    EXPECT_EQ(recorder.Lines("released").size(), 2);
   }
 }
 

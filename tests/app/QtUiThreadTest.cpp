@@ -16,11 +16,11 @@
 namespace trovenix::test {
 namespace {
 
-// Serves the event loop until done or two seconds passed.
+// Serves the event loop until done, or half a minute passed (a hang).
 bool RunEventsUntil(const std::function<bool()>& done) {
   QElapsedTimer clock;
   clock.start();
-  while (!done() && clock.elapsed() < 2000)
+  while (!done() && clock.elapsed() < 30000)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
   return done();
 }
@@ -61,7 +61,7 @@ TEST(QtUiThreadTest, WaitingUiThreadServesCallsThroughProcessPending) {
   // No event loop runs here, as when the engine waits for a task to end.
   QElapsedTimer clock;
   clock.start();
-  while (!finished && clock.elapsed() < 2000) {
+  while (!finished && clock.elapsed() < 30000) {
     ui.ProcessPending();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -20,7 +20,7 @@ TEST(LoopTimerTest, TicksWhileEnabledAndAShorterIntervalCountsAtOnce) {
   EXPECT_FALSE(loop.RunUntil([&] { return ticks > 0; }, 100ms));
   // The tick already on its way, a minute out, does not hold the new one back.
   timer.SetInterval(2);
-  EXPECT_TRUE(loop.RunUntil([&] { return ticks >= 3; }, 5000ms));
+  EXPECT_TRUE(loop.RunUntil([&] { return ticks >= 3; }, 30s));
   timer.SetEnabled(false);
   const int stopped = ticks;
   loop.RunUntil([] { return false; }, 50ms);
@@ -29,7 +29,7 @@ TEST(LoopTimerTest, TicksWhileEnabledAndAShorterIntervalCountsAtOnce) {
   timer.SetInterval(60000);
   timer.SetInterval(2);
   timer.SetEnabled(true);
-  EXPECT_TRUE(loop.RunUntil([&] { return ticks >= stopped + 2; }, 5000ms));
+  EXPECT_TRUE(loop.RunUntil([&] { return ticks >= stopped + 2; }, 30s));
 }
 
 }  // namespace

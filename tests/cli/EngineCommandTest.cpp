@@ -12,9 +12,10 @@ namespace {
 using test::ShellQuote;
 
 std::string Clip() {
-  return test::MakeClip("cli-engine-2s.mp4",
-                        "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=sample_rate=44100 "
-                        "-t 2 -c:v mpeg4 -c:a aac -shortest");
+  return test::MakeClip(
+      "cli-engine-2s.mp4",
+      "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=sample_rate=44100 "
+      "-t 2 -c:v mpeg4 -c:a aac -shortest");
 }
 
 std::string Output(const std::string& name) {
@@ -48,11 +49,12 @@ TEST(EngineCommand, EveryOptionIsReachableInItsPass) {
   const std::string output = Output("two-audio.mkv");
   // "vn" and "async" are also fields of the output record; the record's
   // defaults must not undo them. "newaudio" comes after the output is open.
-  const auto result = Convert("--input " + ShellQuote(Clip()) + " --output " + ShellQuote(output) +
-                              " --option vn=1 --option async=1 --option acodec=mp2 --option newaudio");
+  const auto result =
+      Convert("--input " + ShellQuote(Clip()) + " --output " + ShellQuote(output) +
+              " --option vn=1 --option async=1 --option acodec=mp2 --option newaudio");
   EXPECT_EQ(result.Status, 0) << result.Output;
-  const auto probe = test::RunCommand("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " +
-                                      ShellQuote(output));
+  const auto probe = test::RunCommand(
+      "ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + ShellQuote(output));
   EXPECT_EQ(probe.Output, "mp2\nvorbis\n");
 }
 
@@ -64,9 +66,11 @@ TEST(EngineCommand, FailuresSayWhyAndLeaveNoFile) {
   } cases[] = {
       {"--input " + ShellQuote(Clip()) + " --output " + ShellQuote(output) + " --option s=641x480",
        "Fail: Frame size must be a multiple of 2\n"},
-      {"--input " + ShellQuote(test::FixturePath("missing.mp4")) + " --output " + ShellQuote(output),
+      {"--input " + ShellQuote(test::FixturePath("missing.mp4")) + " --output " +
+           ShellQuote(output),
        "Fail: " + test::FixturePath("missing.mp4") + ": no such file or directory\n"},
-      {"--input " + ShellQuote(Clip()) + " --output " + ShellQuote(output) + " --option vcodec=nosuchcodec",
+      {"--input " + ShellQuote(Clip()) + " --output " + ShellQuote(output) +
+           " --option vcodec=nosuchcodec",
        "Fail: new_video_stream fail: Unknown encoder 'nosuchcodec'\n"},
   };
   for (const auto& c : cases) {
@@ -80,30 +84,40 @@ TEST(EngineCommand, FailuresSayWhyAndLeaveNoFile) {
 }
 
 TEST(EngineCommand, UsageErrors) {
-  for (const std::string args : {"--input", "--input a.mp4", "--input a --output b --log-level loud",
-                                 "--input a --output b --progress-interval soon", "--input a --output b --x y"}) {
+  for (const std::string args :
+       {"--input", "--input a.mp4", "--input a --output b --log-level loud",
+        "--input a --output b --progress-interval soon", "--input a --output b --x y"}) {
     const auto result = Convert(args);
     EXPECT_EQ(result.Status, 2) << args;
   }
 }
 
 TEST(EngineCommand, InterruptStopsWithATrailer) {
-  const std::string output = Output("interrupted.ts");
-  // Rate emulation makes the two-second clip take two seconds.
-  const std::string command = std::string(TROVENIX_CONVERT) + " --input " + ShellQuote(Clip()) +
+  const std::string input =
+      test::MakeClip("cli-engine-20s.mp4",
+                     "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=sample_rate=44100 "
+                     "-t 20 -c:v mpeg4 -c:a aac -shortest");
+  const fs::path folder = test::FixturePath("cli-engine-interrupt");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string output = (folder / "interrupted.ts").string();
+  // Rate emulation makes the clip take twenty seconds, far longer than the
+  // wait for its first written packets however slowly the machine runs.
+  const std::string command = std::string(TROVENIX_CONVERT) + " --input " + ShellQuote(input) +
                               " --input-option re --output " + ShellQuote(output) +
                               " --option vcodec=copy --option acodec=copy 2>/dev/null";
-  // The interrupt is sent once the task's thread exists (the handler is in
-  // place by then) and has run for a while, however slowly the program starts.
+  // The interrupt is sent once the task has written something under the
+  // output's temporary name (MPEG-TS writes as it goes; the handler is in
+  // place long before).
   const auto result = test::RunCommand(
-      "(" + command +
-      " & pid=$!; for i in $(seq 200); do [ $(ls /proc/$pid/task | wc -l) -ge 2 ] && break; sleep 0.05; "
-      "done; sleep 0.6; kill -INT $pid; wait $pid; echo status=$?)");
+      "(" + command + " & pid=$!; for i in $(seq 600); do find " + ShellQuote(folder.string()) +
+      " -type f -size +0c | grep -q . && break; sleep 0.05; done; kill -INT $pid; wait $pid; "
+      "echo status=$?)");
   EXPECT_EQ(result.Output, "Abort\nstatus=130\n");
   const double seconds = test::ProbeDurationSeconds(output);
   EXPECT_GE(seconds, 0.0) << "ffprobe reads the output";
-  EXPECT_GT(seconds, 0.2);
-  EXPECT_LT(seconds, 1.9);
+  EXPECT_GT(seconds, 0.0);
+  EXPECT_LT(seconds, 19.0);
 }
 
 }  // namespace

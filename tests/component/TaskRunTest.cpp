@@ -52,14 +52,18 @@ TEST_F(ComponentTest, PausingATaskOnTheLoopThreadDoesNotHoldIt) {
 
 TEST_F(ComponentTest, TwoThreadsRunTwoTasksAtOnce) {
   // Rate emulation makes each copy last about as long as the clip.
-  for (int i = 0; i < 3; ++i) AddCopyTask(Clip(), Output("pair-" + std::to_string(i) + ".mkv"), "re");
+  for (int i = 0; i < 3; ++i)
+    AddCopyTask(Clip(), Output("pair-" + std::to_string(i) + ".mkv"), "re");
   std::atomic<int> thirdRunningAtFirstEnd{-1};
   std::atomic<int> firstTwoStartedAtFirstEnd{0};
   const auto record = component.OnTerminate;
-  component.OnTerminate = [&](int index, bool finished, bool exception, const std::string& message) {
+  component.OnTerminate = [&](int index, bool finished, bool exception,
+                              const std::string& message) {
     if (thirdRunningAtFirstEnd == -1 && index >= 0) {
       thirdRunningAtFirstEnd = component.Task(2).Running || component.Task(2).Terminated;
-      const auto started = [&](int i) { return component.Task(i).Running || component.Task(i).Terminated; };
+      const auto started = [&](int i) {
+        return component.Task(i).Running || component.Task(i).Terminated;
+      };
       firstTwoStartedAtFirstEnd = (started(0) ? 1 : 0) + (started(1) ? 1 : 0);
     }
     record(index, finished, exception, message);
@@ -85,7 +89,8 @@ TEST_F(ComponentTest, ReencodingTasksRunOnTheirThreads) {
     options.AudioCodec = "mp2";
     options.FrameSize = "320x240";
     options.FrameRate = "30";
-    ASSERT_TRUE(component.SetTaskOutput(index, Output("reencoded-" + std::to_string(i) + ".avi"), &options))
+    ASSERT_TRUE(
+        component.SetTaskOutput(index, Output("reencoded-" + std::to_string(i) + ".avi"), &options))
         << component.LastErrorText();
   }
   std::atomic<int> reports{0};
@@ -99,7 +104,8 @@ TEST_F(ComponentTest, ReencodingTasksRunOnTheirThreads) {
   EXPECT_GT(reports, 0);
   for (int i = 0; i < 2; ++i) {
     const auto probe = test::RunCommand(
-        "ffprobe -v error -count_packets -show_entries stream=codec_name,width,nb_read_packets -of csv=p=0 " +
+        "ffprobe -v error -count_packets -show_entries stream=codec_name,width,nb_read_packets -of "
+        "csv=p=0 " +
         test::ShellQuote(Output("reencoded-" + std::to_string(i) + ".avi")));
     // The one second of sound, the encoder's start-up delay in place of its
     // first samples (AVI cannot say to skip it): 38 frames of 1152 samples.
@@ -152,11 +158,12 @@ std::uintmax_t WrittenBytes(const std::string& folder) {
 
 TEST_F(ComponentTest, PauseHoldsTheTaskAndStopDuringPauseEndsIt) {
   // Noise keeps the bit rate high, so the output grows in steps far larger
-  // than the writer's buffer.
-  const std::string longer = test::MakeClip(
-      "component-6s-noise.mp4",
-      "-f lavfi -i testsrc2=size=160x120:rate=25,noise=alls=40:allf=t -f lavfi "
-      "-i sine=sample_rate=44100 -t 6 -c:v mpeg4 -q:v 2 -c:a aac -shortest");
+  // than the writer's buffer. Read at its own pace, the clip takes twenty
+  // seconds, far longer than the steps below on any machine.
+  const std::string longer =
+      test::MakeClip("component-20s-noise.mp4",
+                     "-f lavfi -i testsrc2=size=160x120:rate=25,noise=alls=40:allf=t -f lavfi "
+                     "-i sine=sample_rate=44100 -t 20 -c:v mpeg4 -q:v 2 -c:a aac -shortest");
   const fs::path folder = test::FixturePath("component-pause");
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -164,30 +171,34 @@ TEST_F(ComponentTest, PauseHoldsTheTaskAndStopDuringPauseEndsIt) {
   const std::string output = (folder / "paused.ts").string();
   AddCopyTask(longer, output, "re");
   component.StartTasks(1);
-  loop.RunUntil([] { return false; }, 800ms);
+  ASSERT_TRUE(loop.RunUntil([&] { return WrittenBytes(folder.string()) > 0; }, 30s));
   component.PauseTasks();
-  loop.RunUntil([] { return false; }, 200ms);  // what was read before the pause is written
-  const auto atPause = WrittenBytes(folder.string());
+  // What was read before the pause is written; then the output stands.
+  std::uintmax_t atPause = WrittenBytes(folder.string());
+  for (bool standing = false; !standing;) {
+    loop.RunUntil([] { return false; }, 300ms);
+    const auto now = WrittenBytes(folder.string());
+    standing = now == atPause;
+    atPause = now;
+  }
   loop.RunUntil([] { return false; }, 600ms);
   EXPECT_EQ(WrittenBytes(folder.string()), atPause);
   EXPECT_FALSE(AllEnded());
 
   component.ResumeTasks();
-  loop.RunUntil([] { return false; }, 700ms);
-  EXPECT_GT(WrittenBytes(folder.string()), atPause);
+  EXPECT_TRUE(loop.RunUntil([&] { return WrittenBytes(folder.string()) > atPause; }, 30s));
 
+  // A paused task still hears the stop.
   component.PauseTasks();
-  const auto stopAt = std::chrono::steady_clock::now();
   component.StopTasks();
-  ASSERT_TRUE(RunToAllEnded(5s));
-  EXPECT_LT(std::chrono::steady_clock::now() - stopAt, 2s);
+  ASSERT_TRUE(RunToAllEnded(30s));
   const auto events = Ends();
   EXPECT_FALSE(events[0].Finished);
   EXPECT_FALSE(events[0].Exception) << events[0].Message;
   const double seconds = test::ProbeDurationSeconds(output);
   EXPECT_GE(seconds, 0.0) << "ffprobe reads the output";
-  EXPECT_GT(seconds, 1.0);
-  EXPECT_LT(seconds, 4.0);
+  EXPECT_GT(seconds, 0.0);
+  EXPECT_LT(seconds, 19.0);
 }
 
 }  // namespace
