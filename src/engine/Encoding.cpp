@@ -31,11 +31,11 @@ int TCustomFFmpeg::SendToEncoder(TOutputStreamState& output, AVFrame* frame) {
   AVCodecContext* enc = output.Codec;
   const char* failed = enc->codec_type == AVMEDIA_TYPE_VIDEO ? "Video encoding failed" : "Audio encoding failed";
   int lastSize = 0;
-  if (output.Encoder) {
+  if (TEncoderThread* thread = output.Video ? output.Video->EncoderThread() : nullptr) {
     // Whatever the encoder's thread has finished so far is written now; at
     // the end, everything.
     std::vector<TEncoderThread::TEncoded> encoded;
-    if (!output.Encoder->Send(frame) || !output.Encoder->Take(encoded, frame == nullptr))
+    if (!thread->Send(frame) || !thread->Take(encoded, frame == nullptr))
       throw FFmpegException(failed);
     for (auto& [packet, stats] : encoded) {
       lastSize = packet->size;
@@ -60,7 +60,7 @@ int TCustomFFmpeg::SendToEncoder(TOutputStreamState& output, AVFrame* frame) {
 
 void TCustomFFmpeg::FlushEncoder(TOutputStreamState& output) {
   const AVMediaType type = output.Codec->codec_type;
-  if (type == AVMEDIA_TYPE_AUDIO && output.Fifo) DrainAudioFifo(output, true);
+  if (output.Audio) DrainAudioFifo(output, true);
   if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) SendToEncoder(output, nullptr);
 }
 

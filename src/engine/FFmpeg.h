@@ -268,9 +268,8 @@ class TCustomFFmpeg : public TOptionState {
   // Fails the task with a clear message when a re-encoded stream's size,
   // pixel or sample format, rate or channels cannot be handed to an encoder.
   void CheckEncoderSettings(const TOutputStreamState& output) const;
-  // Makes (or remakes) the output's scaler for input pictures of this size
-  // and format; fails the task when the scaler cannot take them.
-  void PrepareScaler(TOutputStreamState& output, int width, int height, int format);
+  // The scaler flags of the option store (SwsOpts), kept in SwsFlags.
+  int ScalerFlags();
   // Fails the task when a video stream whose picture format was left to its
   // first decoded picture never gave one.
   void CheckPicturesArrived() const;
@@ -295,7 +294,7 @@ class TCustomFFmpeg : public TOptionState {
   // Hands decoded data of the input to every output it feeds.
   void DeliverDecoded(TInputStreamState& input, int inputIndex, AVFrame* frame,
                       const AVSubtitle* subtitle, std::int64_t packetPts);
-  void EncodeVideo(TOutputStreamState& output, TInputStreamState& input, AVFrame& picture);
+  void EncodeVideo(TOutputStreamState& output, AVFrame& picture);
   // Encodes the picture copies times from the output's next frame number on.
   void EncodePictureCopies(TOutputStreamState& output, AVFrame& picture, int copies);
   // At the end of a constant-rate stream, repeats its last picture until the
@@ -310,16 +309,12 @@ class TCustomFFmpeg : public TOptionState {
   // Takes an encoded packet's figures and writes it; stats is the encoder's
   // statistics text of that packet (two-pass), none when it has none.
   void WriteEncoded(TOutputStreamState& output, AVPacket& packet, const char* stats);
-  // Encodes every whole encoder frame in the stream's FIFO; with last, also
-  // a short final frame where the encoder takes one.
+  // Encodes every whole frame the stream's audio path holds; with last,
+  // also a short final frame where the encoder takes one.
   void DrainAudioFifo(TOutputStreamState& output, bool last);
-  void ApplyVolumeTo(AVFrame& frame) const;
   // Builds the input's video filter graph for an output; -1 with LastError
   // (possibly empty) when it cannot.
   int ConfigureFilters(TInputStreamState& input, TOutputStreamState& output);
-  // The picture cropped, scaled and padded as the output wants it; none when
-  // a crop or pad view cannot be made.
-  AVFrame* FormatPicture(TOutputStreamState& output, AVFrame& picture);
   // Counts the decoded picture, decides whether the hooks run, deinterlaces
   // and runs them. Afterwards the picture may refer to the processed copy.
   void PreprocessVideoFrame(TInputStreamState& input, AVFrame& picture);

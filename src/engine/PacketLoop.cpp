@@ -15,8 +15,8 @@ constexpr AVRational MicrosecondBase{1, 1000000};
 
 // Seconds of output written so far by a stream.
 double OutputSeconds(const TOutputStreamState& output) {
-  if (output.EncodingNeeded && output.Codec->codec_type == AVMEDIA_TYPE_VIDEO)
-    return static_cast<double>(output.SyncOpts) * av_q2d(output.Codec->time_base);
+  if (output.Video)
+    return static_cast<double>(output.Video->NextFrame()) * av_q2d(output.Codec->time_base);
   if (output.LastEnd == AV_NOPTS_VALUE) return 0.0;
   return static_cast<double>(output.LastEnd) * av_q2d(output.Stream->time_base);
 }

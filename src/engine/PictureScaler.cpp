@@ -1,11 +1,11 @@
-// The scaler of a re-encoded video stream, made for the pictures that really
-// arrive, and the checks of the values handed to the libraries before any of
-// them sees a picture format, size, rate or channel layout.
+// The checks of the values handed to the libraries before any of them sees a
+// picture format, size, rate or channel layout, and the scaler's flags.
 //
 // The scaler asserts (and so ends the process) on a pixel format it does not
 // know, and a header-only or damaged stream leaves the format unknown until a
 // picture is decoded; a damaged stream may also change its picture size half
-// way. So the values are checked first, and the scaler follows each picture.
+// way. So the values are checked first, and the video path's scaler follows
+// each picture.
 #include <climits>
 #include <cstdio>
 
@@ -15,7 +15,6 @@
 #include "engine/FFmpeg.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVUtilStubs.h"
-#include "media/SwScaleStubs.h"
 
 namespace trovenix {
 namespace {
@@ -48,8 +47,7 @@ void TCustomFFmpeg::CheckEncoderSettings(const TOutputStreamState& output) const
       throw FFmpegException(
           Printf("Picture size %dx%d of %s is not valid (the source's size is not known)", c->width,
                  c->height, name.c_str()));
-    if (!ValidPictureSize(c->width - output.PadLeft - output.PadRight,
-                          c->height - output.PadTop - output.PadBottom))
+    if (!ValidPictureSize(c->width - PadLeft - PadRight, c->height - PadTop - PadBottom))
       throw FFmpegException("Padding leaves no picture in " + name);
     if (!KnownPixelFormat(c->pix_fmt))
       throw FFmpegException("Pixel format of " + name + " is not known");
@@ -70,39 +68,17 @@ void TCustomFFmpeg::CheckEncoderSettings(const TOutputStreamState& output) const
   }
 }
 
-void TCustomFFmpeg::PrepareScaler(TOutputStreamState& output, int width, int height, int format) {
-  if (output.Scaler && output.ScalerWidth == width && output.ScalerHeight == height &&
-      output.ScalerFormat == format)
-    return;
-  const TInputStreamState& source = *Run.InputStreams[output.SourceIndex];
-  const std::string name = StreamName("input", source.FileIndex, source.StreamIndex);
-  if (!KnownPixelFormat(format) || !ff::sws_isSupportedInput(static_cast<AVPixelFormat>(format)))
-    throw FFmpegException("Cannot get resampling context: the picture format of " + name +
-                          " is not known");
-  if (!ValidPictureSize(width, height))
-    throw FFmpegException(Printf("Cannot get resampling context: picture size %dx%d of %s", width,
-                                 height, name.c_str()));
-  const AVCodecContext* c = output.Codec;
-  if (!ff::sws_isSupportedOutput(c->pix_fmt))
-    throw FFmpegException(
-        "Cannot get resampling context: the output's pixel format cannot be written");
+int TCustomFFmpeg::ScalerFlags() {
   std::int64_t flags = SwsFlags;
   ff::av_opt_get_int(OptionContexts.SwsOpts.get(), "sws_flags", 0, &flags);
   SwsFlags = static_cast<int>(flags);
-  output.Scaler.reset(ff::sws_getContext(width, height, static_cast<AVPixelFormat>(format),
-                                         c->width - output.PadLeft - output.PadRight,
-                                         c->height - output.PadTop - output.PadBottom, c->pix_fmt,
-                                         SwsFlags, nullptr, nullptr, nullptr));
-  if (!output.Scaler) throw FFmpegException("Cannot get resampling context");
-  output.ScalerWidth = width;
-  output.ScalerHeight = height;
-  output.ScalerFormat = format;
+  return SwsFlags;
 }
 
 void TCustomFFmpeg::CheckPicturesArrived() const {
   if (StopRequested) return;
   for (const auto& output : Run.OutputStreams)
-    if (output->AwaitsFirstPicture) {
+    if (output->Video && output->Video->AwaitsFirstPicture()) {
       const TInputStreamState& source = *Run.InputStreams[output->SourceIndex];
       throw FFmpegException("No picture could be decoded from " +
                             StreamName("input", source.FileIndex, source.StreamIndex) +

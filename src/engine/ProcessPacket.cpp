@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/EncoderThread.h"
 #include "engine/FFmpeg.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFilterStubs.h"
@@ -84,7 +83,6 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
             ? static_cast<std::int64_t>(frame->nb_samples) * 1000000 / frame->sample_rate
             : PacketDurationUs(input, frame->pkt_duration);
     input.NextPts = input.Pts + lengthUs;
-    if (decoder->codec_type == AVMEDIA_TYPE_AUDIO) ApplyVolumeTo(*frame);
     if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) PreprocessVideoFrame(input, *frame);
     RateEmulation(input);
     if (input.FilterSource) {
@@ -114,10 +112,9 @@ void TCustomFFmpeg::FilterPicture(TInputStreamState& input, int inputIndex, AVFr
     if (StartTime == 0 || input.Pts >= StartTime) {
       for (auto& output : Run.OutputStreams)
         if (output->SourceIndex == inputIndex && filtered->sample_aspect_ratio.num != 0) {
-          // An encoder on its own thread may be using the context right now.
-          if (output->Encoder)
-            output->Encoder->SetSampleAspectRatio(filtered->sample_aspect_ratio.num,
-                                                  filtered->sample_aspect_ratio.den);
+          if (output->Video)
+            output->Video->SetSampleAspectRatio(filtered->sample_aspect_ratio.num,
+                                                filtered->sample_aspect_ratio.den);
           else
             output->Codec->sample_aspect_ratio = filtered->sample_aspect_ratio;
         }
@@ -139,7 +136,7 @@ void TCustomFFmpeg::DeliverDecoded(TInputStreamState& input, int inputIndex, AVF
     if (output->SourceIndex != inputIndex || !output->EncodingNeeded) continue;
     switch (output->Codec->codec_type) {
       case AVMEDIA_TYPE_VIDEO:
-        if (frame) EncodeVideo(*output, input, *frame);
+        if (frame) EncodeVideo(*output, *frame);
         break;
       case AVMEDIA_TYPE_AUDIO:
         if (frame) EncodeAudio(*output, input, *frame);
@@ -159,10 +156,7 @@ void TCustomFFmpeg::CopyPacket(TOutputStreamState& output, TInputStreamState& in
   if (output.FrameNumber == 0 && !key && CopyInitialNonKeyframes == 0) return;
   const AVMediaType type = output.Codec->codec_type;
   if (type == AVMEDIA_TYPE_AUDIO) AudioSize += packet.size;
-  if (type == AVMEDIA_TYPE_VIDEO) {
-    VideoSize += packet.size;
-    output.SyncOpts += 1;
-  }
+  if (type == AVMEDIA_TYPE_VIDEO) VideoSize += packet.size;
   PacketPtr copy(ff::av_packet_alloc());
   if (ff::av_packet_ref(copy.get(), &packet) < 0) throw FFmpegException("av_malloc fail");
   const AVRational from = input.Stream->time_base;

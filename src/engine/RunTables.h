@@ -7,9 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/EncoderThread.h"
-#include "engine/PictureRing.h"
-#include "engine/PictureRotation.h"
+#include "engine/AudioPath.h"
+#include "engine/VideoPath.h"
 #include "media/MediaPtr.h"
 
 extern "C" {
@@ -68,7 +67,6 @@ struct TOutputStreamState {
   bool EncodingNeeded = false;
   int FrameNumber = 0;  // video frames encoded, or packets copied
   TInputStreamState* SyncInput = nullptr;
-  std::int64_t SyncOpts = 0;  // frames (video) or samples (audio) in the encoder's time base
   // End of the last packet written, in the stream's time base; AV_NOPTS_VALUE before.
   std::int64_t LastEnd = AV_NOPTS_VALUE;
   std::vector<BitstreamFilterPtr> BitstreamFilters;
@@ -80,39 +78,11 @@ struct TOutputStreamState {
   CFilePtr LogFile;               // first-pass statistics
   AvMemoryPtr<char> StatsIn;      // second-pass statistics handed to the encoder
 
-  // Video re-encoding.
-  bool VideoResample = false;
-  bool VideoCrop = false;
-  bool VideoPad = false;
-  int TopBand = 0, LeftBand = 0;
-  int PadTop = 0, PadBottom = 0, PadLeft = 0, PadRight = 0;
-  TPictureRing ResamplePictures;
-  ScalerPtr Scaler;
-  int ScalerWidth = 0, ScalerHeight = 0, ScalerFormat = -1;  // the pictures Scaler takes
-  // The source's picture format was not known at setup; the first decoded
-  // picture tells it.
-  bool AwaitsFirstPicture = false;
-  FramePtr CropView;  // the decoded picture without its crop bands
-  // Turns the decoded pictures upright first; none when they are upright.
-  std::unique_ptr<TPictureRotation> Rotation;
-  // The last picture encoded at a constant rate, repeated at the end of the
-  // stream until its own time is covered.
-  FramePtr LastPicture;
-  // Audio re-encoding.
-  bool AudioResample = false;
-  bool AudioTimed = false;  // SyncOpts took the input's time of the first samples
-  // Samples at the start left out, so that the encoder's own start-up delay
-  // takes their place in a container that cannot say to skip it.
-  int PrimingToDrop = 0;
-  ResamplerPtr Resampler;
-  int ResamplerInFormat = -1, ResamplerInRate = 0, ResamplerInChannels = 0;  // what Resampler takes
-  AudioFifoPtr Fifo;        // samples waiting for a full encoder frame, in the encoder's format
-  FramePtr Converted;       // resampler output, reused
-  FramePtr EncoderFrame;    // one encoder frame, reused
-
-  // The encoder's own thread, for video when nothing reads the encoder
-  // picture by picture. Last, so that it ends before the rest goes.
-  std::unique_ptr<TEncoderThread> Encoder;
+  // The video or the audio side of a re-encoded stream; neither for a
+  // copied stream or subtitles. Last, so that a video path's encoder thread
+  // ends before the rest of the stream goes.
+  std::unique_ptr<TAudioPath> Audio;
+  std::unique_ptr<TVideoPath> Video;
 };
 
 struct TRunTables {

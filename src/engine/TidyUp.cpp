@@ -12,8 +12,9 @@ void TCustomFFmpeg::CommitOutputs() {
 }
 
 void TCustomFFmpeg::ReleaseRunTables() {
-  // Encoder threads end first: until then the codec contexts are theirs.
-  for (auto& output : Run.OutputStreams) output->Encoder.reset();
+  // Video paths end first: the codec contexts are their encoder threads'
+  // until then.
+  for (auto& output : Run.OutputStreams) output->Video.reset();
   {
     // Decoders are closed under the lock that guards every codec open and close.
     std::lock_guard<std::mutex> guard(CodecLock());

@@ -9,7 +9,6 @@
 #include "base/Text.h"
 #include "engine/ContainerCodecs.h"
 #include "engine/FFmpeg.h"
-#include "engine/PictureRotation.h"
 #include "engine/PictureScaler.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
@@ -240,26 +239,26 @@ void TCustomFFmpeg::ConfigureOutputStream(std::size_t n) {
         // Pictures are turned upright before anything else, so every size
         // below is the picture as it is seen.
         const int rotation = DisplayRotationDegrees(*source.Stream);
-        const int inWidth = SwapsSides(rotation) ? in->height : in->width;
-        const int inHeight = SwapsSides(rotation) ? in->width : in->height;
-        if (rotation != 0 && !UseVideoFilters)
-          output.Rotation = std::make_unique<TPictureRotation>(rotation);
-        output.VideoCrop = CropTop + CropBottom + CropLeft + CropRight != 0;
-        output.VideoPad = PadTop + PadBottom + PadLeft + PadRight != 0;
-        output.VideoResample =
-            !(inWidth - (CropLeft + CropRight) + PadLeft + PadRight == c->width &&
-              inHeight - (CropTop + CropBottom) + PadTop + PadBottom == c->height &&
-              c->pix_fmt == in->format);
-        if (output.VideoCrop) {
-          output.TopBand = CropTop;
-          output.LeftBand = CropLeft;
-        }
-        if (output.VideoPad) {
-          output.PadTop = PadTop;
-          output.PadBottom = PadBottom;
-          output.PadLeft = PadLeft;
-          output.PadRight = PadRight;
-        }
+        TVideoPath::TSettings settings;
+        settings.RotationDegrees = UseVideoFilters ? 0 : rotation;
+        settings.Filtered = UseVideoFilters;
+        settings.CropTop = CropTop;
+        settings.CropBottom = CropBottom;
+        settings.CropLeft = CropLeft;
+        settings.CropRight = CropRight;
+        settings.PadTop = PadTop;
+        settings.PadBottom = PadBottom;
+        settings.PadLeft = PadLeft;
+        settings.PadRight = PadRight;
+        settings.PadColor = PadColor;
+        settings.ScalerFlags = ScalerFlags();
+        settings.SyncMethod = VideoSyncMethod;
+        settings.VariableRateFormat =
+            OutputFiles[output.FileIndex]->Context->oformat->flags & AVFMT_VARIABLE_FPS;
+        settings.SourceName = Printf("input stream #%d.%d", source.FileIndex, source.StreamIndex);
+        output.Video = std::make_unique<TVideoPath>(
+            *c, settings, SwapsSides(rotation) ? in->height : in->width,
+            SwapsSides(rotation) ? in->width : in->height, in->format);
         CheckEncoderSettings(output);
         output.EncodingNeeded = true;
         source.DecodingNeeded = true;
@@ -268,27 +267,22 @@ void TCustomFFmpeg::ConfigureOutputStream(std::size_t n) {
         if (UseVideoFilters && ConfigureFilters(source, output) < 0)
           throw FFmpegException(LastError.empty() ? "Error opening filters!"
                                                   : "Error opening filters: " + LastError);
-        if (output.VideoPad || output.VideoResample) {
-          if (!output.ResamplePictures.Writable(c->pix_fmt, c->width, c->height))
-            throw FFmpegException(output.VideoResample
-                                      ? "Cannot allocate temp picture, check pix fmt"
-                                      : "avpicture_alloc fail");
-        }
-        // A source whose picture format is not known yet gets its scaler
-        // from its first decoded picture.
-        if (output.VideoResample && !UseVideoFilters) {
-          if (SourcePictureKnown(*in))
-            PrepareScaler(output, inWidth - CropLeft - CropRight, inHeight - CropTop - CropBottom,
-                          in->format);
-          else
-            output.AwaitsFirstPicture = true;
-        }
+        output.Video->Prepare(SourcePictureKnown(*in));
         break;
       }
-      case AVMEDIA_TYPE_AUDIO:
+      case AVMEDIA_TYPE_AUDIO: {
         CheckEncoderSettings(output);
-        output.AudioResample = !(c->sample_rate == in->sample_rate && AudioSyncMethod < 2);
+        TAudioPath::TSettings settings;
+        settings.Volume = AudioVolume;
+        settings.SyncMethod = AudioSyncMethod;
+        settings.DriftThresholdSeconds = AudioDriftThreshold;
+        settings.Resample = !(c->sample_rate == in->sample_rate && AudioSyncMethod < 2);
+        settings.ExitOnError = ExitOnError;
+        settings.Verbose = Verbose;
+        output.Audio = std::make_unique<TAudioPath>(
+            *c, settings, [this](const std::string& text, int level) { Log(text, level); });
         break;
+      }
       case AVMEDIA_TYPE_SUBTITLE:
         break;
       default:
@@ -417,11 +411,10 @@ void TCustomFFmpeg::OpenEncoders() {
     const TOutputFile& file = *OutputFiles[output.FileIndex];
     if (output.Codec->codec_type == AVMEDIA_TYPE_AUDIO && output.Codec->initial_padding > 0 &&
         !KeepsEncoderDelay(*file.Context->oformat) && HasPictures(file))
-      output.PrimingToDrop = output.Codec->initial_padding;
+      output.Audio->DropPriming(output.Codec->initial_padding);
     // Video statistics read the size of each picture's packet as it is made;
     // otherwise the picture is encoded while the next one is decoded.
-    if (output.Codec->codec_type == AVMEDIA_TYPE_VIDEO && VstatsFileName.empty())
-      output.Encoder = std::make_unique<TEncoderThread>(output.Codec);
+    if (output.Video && VstatsFileName.empty()) output.Video->StartEncoderThread();
   }
 }
 

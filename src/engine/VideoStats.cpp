@@ -54,7 +54,7 @@ void TCustomFFmpeg::WriteVideoStats(const TOutputStreamState& output, int frameS
   }
   std::fprintf(file, "f_size= %6d ", frameSize);
   const double tb = av_q2d(enc->time_base);
-  const double ti = std::max(static_cast<double>(output.SyncOpts) * tb, 0.01);
+  const double ti = std::max(static_cast<double>(output.Video->NextFrame()) * tb, 0.01);
   std::fprintf(file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
                static_cast<double>(VideoSize) / 1024.0, ti, frameSize * 8.0 / tb / 1000.0,
                static_cast<double>(VideoSize) * 8.0 / ti / 1000.0);
