@@ -1,8 +1,8 @@
 #include "engine/VideoPath.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "base/Text.h"
 #include "engine/FFmpegException.h"
 #include "engine/PicturePad.h"
 #include "engine/PictureScaler.h"
@@ -150,12 +150,9 @@ void TVideoPath::PrepareScaler(int width, int height, int format) {
   if (!KnownPixelFormat(format) || !ff::sws_isSupportedInput(static_cast<AVPixelFormat>(format)))
     throw FFmpegException("Cannot get resampling context: the picture format of " + name +
                           " is not known");
-  if (!ValidPictureSize(width, height)) {
-    char text[256];
-    std::snprintf(text, sizeof text, "Cannot get resampling context: picture size %dx%d of %s",
-                  width, height, name.c_str());
-    throw FFmpegException(text);
-  }
+  if (!ValidPictureSize(width, height))
+    throw FFmpegException(Printf("Cannot get resampling context: picture size %dx%d of %s", width,
+                                 height, name.c_str()));
   if (!ff::sws_isSupportedOutput(encoder_.pix_fmt))
     throw FFmpegException(
         "Cannot get resampling context: the output's pixel format cannot be written");
