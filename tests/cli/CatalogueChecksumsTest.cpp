@@ -9,12 +9,20 @@
 // conversions run pinned to one processor: the checksums then hold on any
 // machine with the same media libraries.
 //
+// Floating-point encoders and the resampler take code paths by the
+// processor's instruction sets, and the outputs follow the media libraries'
+// version: the kept file names both ("# machine:" and "# libraries:" lines),
+// and on a machine that differs in either the test says so and skips, since
+// other checksums there are no fault.
+//
 // After a change that is meant to alter outputs, new checksums are written
 // with TROVENIX_WRITE_CHECKSUMS=FILE (the lines of every entry run are
-// appended to FILE; sort them into CatalogueChecksums.txt).
+// appended to FILE, after the two header lines of this machine; sort them
+// into CatalogueChecksums.txt).
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +117,42 @@ std::vector<std::string> StreamLines(const std::string& framemd5) {
   return lines;
 }
 
+// The instruction sets of this processor that the media libraries choose
+// code paths by, as /proc/cpuinfo names them, sorted.
+std::string InstructionSets() {
+  std::ifstream in("/proc/cpuinfo");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("flags", 0) != 0) continue;
+    std::istringstream words(line.substr(line.find(':') + 1));
+    std::vector<std::string> sets;
+    for (std::string word; words >> word;)
+      for (const char* family : {"sse", "ssse", "avx", "fma", "bmi", "aes", "xop"})
+        if (word.rfind(family, 0) == 0) {
+          sets.push_back(word);
+          break;
+        }
+    std::sort(sets.begin(), sets.end());
+    std::string text;
+    for (const std::string& set : sets) text += (text.empty() ? "" : " ") + set;
+    return text;
+  }
+  return "unknown";
+}
+
+// The first line of the ffmpeg program's version, which names the libraries'.
+std::string LibraryVersion() {
+  const auto run = test::RunCommand("ffmpeg -nostdin -version 2>/dev/null");
+  return run.Output.substr(0, run.Output.find('\n'));
+}
+
+std::string HeaderLine(const std::string& key) {
+  std::ifstream in(TROVENIX_CATALOGUE_CHECKSUMS);
+  const std::string prefix = "# " + key + ": ";
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  return {};
+}
+
 // The kept lines "POS SOURCE STREAM TYPE CODEC PACKETS HASH" of an entry.
 std::vector<std::string> KeptLines(int pos) {
   std::ifstream in(TROVENIX_CATALOGUE_CHECKSUMS);
@@ -123,6 +167,15 @@ class CatalogueChecksums : public ::testing::TestWithParam<int> {};
 
 TEST_P(CatalogueChecksums, EveryPacketAsKept) {
   const int pos = GetParam();
+  const char* write = std::getenv("TROVENIX_WRITE_CHECKSUMS");
+  if (!write) {
+    if (HeaderLine("machine") != InstructionSets())
+      GTEST_SKIP() << "the checksums were kept on a processor with other instruction sets ("
+                   << HeaderLine("machine") << "; here " << InstructionSets() << ")";
+    if (HeaderLine("libraries") != LibraryVersion())
+      GTEST_SKIP() << "the checksums were kept with other media libraries ("
+                   << HeaderLine("libraries") << "; here " << LibraryVersion() << ")";
+  }
   const std::vector<std::string> sources = Sources();
   const fs::path dir = test::FixturePath("catalogue-checksums") + "/entry-" + std::to_string(pos);
   fs::remove_all(dir);
@@ -148,8 +201,11 @@ TEST_P(CatalogueChecksums, EveryPacketAsKept) {
       actual.push_back(std::to_string(pos) + " " + stem + " " + line);
   }
 
-  if (const char* write = std::getenv("TROVENIX_WRITE_CHECKSUMS")) {
+  if (write) {
+    const bool fresh = !fs::exists(write) || fs::file_size(write) == 0;
     std::ofstream out(write, std::ios::app);
+    if (fresh)
+      out << "# machine: " << InstructionSets() << "\n# libraries: " << LibraryVersion() << "\n";
     for (const std::string& line : actual) out << line << "\n";
     return;
   }
