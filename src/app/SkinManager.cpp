@@ -3,15 +3,43 @@
 #include <QApplication>
 #include <QFile>
 
-namespace trovenix {
+#include "app/SkinPalette.h"
 
-std::optional<QString> TSkinManager::ReadSheet(const TSkinEntry& entry) {
-  QFile file(
-      entry.Internal
-          ? QStringLiteral(":/trovenix/skins/%1.qss").arg(QString::fromStdString(entry.Source))
-          : QString::fromStdString(entry.Source));
+namespace trovenix {
+namespace {
+
+std::optional<QString> ReadFile(const QString& path) {
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
+
+QString TSkinManager::BuiltInTemplate() {
+  return ReadFile(QStringLiteral(":/trovenix/skins/template.qss")).value_or(QString());
+}
+
+QString TSkinManager::BuiltInPalette(const std::string& source) {
+  return ReadFile(QStringLiteral(":/trovenix/skins/%1.palette").arg(QString::fromStdString(source)))
+      .value_or(QString());
+}
+
+std::optional<QString> TSkinManager::BuiltInSheet(const std::string& source) {
+  const QString values = BuiltInPalette(source);
+  if (values.isEmpty()) return std::nullopt;
+  const std::optional<TSkinPalette> palette = TSkinPalette::Parse(values.toStdString());
+  if (!palette) return std::nullopt;
+  const TSkinSheet sheet = palette->Expand(BuiltInTemplate().toStdString());
+  // A token left standing would make Qt drop the rule that holds it.
+  if (!sheet.Unfilled.empty()) return std::nullopt;
+  return QString::fromStdString(sheet.Text);
+}
+
+std::optional<QString> TSkinManager::ReadSheet(const TSkinEntry& entry) {
+  if (entry.Internal) return BuiltInSheet(entry.Source);
+  // Files in the skins folder are plain sheets, applied as they are.
+  return ReadFile(QString::fromStdString(entry.Source));
 }
 
 QString TSkinManager::StyleSheet(const std::string& name) const {

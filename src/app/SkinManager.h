@@ -1,6 +1,7 @@
 // The program's skinning: each skin is a Qt style sheet applied to the whole
-// application. The ten built-in sheets are compiled in as resources; *.qss
-// files in the skins folder join them (see TSkinCatalogue for the names).
+// application. The ten built-in skins share one template sheet, compiled in
+// with a palette of values per skin (see TSkinPalette); *.qss files in the
+// skins folder join them as plain sheets (see TSkinCatalogue for the names).
 //
 // Skins change colours, borders and glyphs only, never sizes that the fixed
 // layouts depend on. The black preview panel keeps its black in every skin
@@ -34,7 +35,15 @@ class TSkinManager final : public ISkinSwitch {
   // The style sheet of a skin; empty when it is unknown or cannot be read.
   QString StyleSheet(const std::string& name) const;
 
+  // The compiled-in template and the palette of a built-in skin (by its
+  // TSkinEntry::Source); empty when the resource is missing.
+  static QString BuiltInTemplate();
+  static QString BuiltInPalette(const std::string& source);
+
  private:
+  // The template filled from the skin's palette; nullopt when the palette
+  // cannot be read or leaves a token unfilled.
+  static std::optional<QString> BuiltInSheet(const std::string& source);
   static std::optional<QString> ReadSheet(const TSkinEntry& entry);
   void Apply(const TSkinEntry& entry, const QString& sheet);
 

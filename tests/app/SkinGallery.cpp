@@ -1,7 +1,9 @@
 // Lays out the kinds of controls the main window and its dialogs use, in
 // their fixed sizes, and saves one picture per skin: the window with an open
 // menu and an open list beside it, and the dialogs below. Used to check by
-// eye that every skin keeps every caption readable and unclipped.
+// eye that every skin keeps every caption readable and unclipped. Beside
+// each picture lies the style sheet it was drawn with, to compare a skin's
+// sheet from one build to the next.
 //
 //   trovenix_skin_gallery <output folder> [skin name ...]
 #include <QAbstractItemView>
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -275,6 +278,8 @@ int main(int argc, char** argv) {
     file_name.remove(QStringLiteral(" (internal)")).replace(QLatin1Char(' '), QLatin1Char('_'));
     const QString path = QDir(out).filePath(file_name + QStringLiteral(".png"));
     sheet.save(path);
+    QFile text(QDir(out).filePath(file_name + QStringLiteral(".qss")));
+    if (text.open(QIODevice::WriteOnly)) text.write(qApp->styleSheet().toUtf8());
     std::printf("%s\n", path.toLocal8Bit().constData());
     delete options;
     delete window;

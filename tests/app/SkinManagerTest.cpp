@@ -19,6 +19,7 @@
 
 #include "app/QtTestApp.h"
 #include "app/SkinFolder.h"
+#include "app/SkinPalette.h"
 
 namespace trovenix {
 namespace {
@@ -86,6 +87,26 @@ TEST(SkinManager, EveryBuiltInSkinParsesAndFindsItsGlyphs) {
   EXPECT_EQ(sheets.size(), 10);
 }
 
+TEST(SkinManager, EveryBuiltInPaletteFillsEveryTokenOfTheTemplate) {
+  TestApp();
+  const std::string sheetTemplate = TSkinManager::BuiltInTemplate().toStdString();
+  ASSERT_NE(sheetTemplate.find("@text"), std::string::npos);
+  TSkinManager skins;
+  for (const TSkinEntry& entry : TSkinCatalogue::InternalSkins()) {
+    SCOPED_TRACE(entry.Name);
+    std::string error;
+    const std::optional<TSkinPalette> palette =
+        TSkinPalette::Parse(TSkinManager::BuiltInPalette(entry.Source).toStdString(), &error);
+    ASSERT_TRUE(palette) << error;
+    const TSkinSheet sheet = palette->Expand(sheetTemplate);
+    EXPECT_TRUE(sheet.Unfilled.empty()) << ::testing::PrintToString(sheet.Unfilled);
+    EXPECT_TRUE(sheet.Unused.empty()) << ::testing::PrintToString(sheet.Unused);
+    // No "@" is left over: the template has none but its tokens.
+    EXPECT_EQ(sheet.Text.find('@'), std::string::npos);
+    EXPECT_EQ(skins.StyleSheet(entry.Name).toStdString(), sheet.Text);
+  }
+}
+
 TEST(SkinManager, PlainStoredNameAppliesTheBuiltInSkin) {
   TestApp();
   TSkinManager skins;
@@ -95,15 +116,27 @@ TEST(SkinManager, PlainStoredNameAppliesTheBuiltInSkin) {
   EXPECT_EQ(qApp->styleSheet(), skins.StyleSheet("Elegance (internal)"));
 }
 
-TEST(SkinManager, FileSkinsApplyTheirSheet) {
+TEST(SkinManager, FileSkinsApplyTheirSheetAsItIs) {
   TestApp();
   TSkinFolder folder;
   folder.Write("Plain.qss", "QPushButton { color: #123456; }");
+  // A file is no template: what looks like a token stays, UTF-8 is read.
+  const std::string tokens = "/* Grün @title */\nQLabel { color: @text; }\n";
+  folder.Write("Tokens.qss", tokens);
   TSkinManager skins;
   skins.SetSkinFolder(folder.Folder());
   ASSERT_TRUE(skins.SetSkin("Plain"));
   EXPECT_EQ(skins.Skin(), "Plain");
   EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QPushButton { color: #123456; }"));
+  ASSERT_TRUE(skins.SetSkin("Tokens"));
+  EXPECT_EQ(qApp->styleSheet().toStdString(), tokens);
+
+  // A built-in skin's sheet saved as a file is that skin again.
+  const QString opus = skins.StyleSheet("Opus (internal)");
+  folder.Write("My Opus.qss", opus.toStdString());
+  ASSERT_TRUE(skins.SetSkin("My Opus"));
+  EXPECT_EQ(skins.Skin(), "My Opus");
+  EXPECT_EQ(qApp->styleSheet(), opus);
 }
 
 TEST(SkinManager, UnknownOrUnreadableSkinGivesTheDefault) {
