@@ -242,8 +242,11 @@ void BuildStatusBar(QMainWindow& window, TForm1Ui& ui) {
     bar->addWidget(ui.StatusPanels[i]);
   }
   ui.StatusPanels[0]->setText(QStringLiteral("Ready"));
-  ui.StatusPanels[0]->setAccessibleName(QStringLiteral("Status"));
-  ui.StatusPanels[1]->setAccessibleName(QStringLiteral("Output Size"));
+  // A label without a name of its own is named by its text, and a new text
+  // tells the accessibility bus: a screen reader reads "Ready" or the time
+  // left as shown. What a panel is for goes into the description.
+  ui.StatusPanels[0]->setAccessibleDescription(QStringLiteral("Status"));
+  ui.StatusPanels[1]->setAccessibleDescription(QStringLiteral("Output Size"));
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ class TWindowBatchView final : public IBatchView {
   void SetProgressBar(std::int64_t position) override;
   void SetStatusText(const std::string& text) override;
   // The first status panel shows the time left; the desktop hears of the
-  // batch's course and, at its end, of the outcomes of its rows.
+  // batch's course and, at its end, of the outcomes of its rows. A report
+  // that comes after a stop is left out: the panel says "Ready" then.
   void RowProgress(int row, const TRowProgress& report) override;
   void BatchStarted() override;
   void RowStarted(int row) override;
@@ -63,6 +64,7 @@ class TWindowBatchView final : public IBatchView {
   int rowsInBatch_ = 0;   // checked when the batch started
   int rowsEnded_ = 0;
   TBatchCounts counts_;  // outcomes of the rows ended in this batch
+  bool running_ = false;  // from BatchStarted to BatchEnded
 };
 
 }  // namespace trovenix

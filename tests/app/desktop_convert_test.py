@@ -4,12 +4,15 @@ folder in the settings file, adds two short clips through the real open-file
 dialog (typing their names), presses "Convert Now !", answers "All Conversions
 Completed" and checks both outputs with ffprobe; then converts a longer clip
 to the PS3 format, presses "Stop Convert", answers Yes and checks that the row shows "Abort" and
-that the output is complete and playable.
+that the output is complete and playable. Throughout, a screen reader's view
+of the status bar is checked: each panel is named by the text it shows, and
+every new text is announced on the accessibility bus.
 
 Usage: desktop_convert_test.py PATH-TO-TROVENIX
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -36,6 +39,63 @@ def probe(path):
     return json.loads(out.stdout)
 
 
+TIME_LEFT = r"Left (--:--|[\d:]+), all (--:--|[\d:]+)"
+FILE_SIZE = r"File Size : \d+ KBytes"
+
+
+class StatusBar:
+    """The status bar's panels as a screen reader finds them (by their
+    description) and the names the bus announced for each."""
+
+    def __init__(self, session):
+        pyatspi = session.pyatspi
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.announced = {"Status": [], "Output Size": []}
+        pyatspi.Registry.registerEventListener(self._name_changed,
+                                               "object:property-change:accessible-name")
+
+        def panel(description):
+            return wait_for("the %r status panel" % description, lambda: pyatspi.findDescendant(
+                session.accessible, lambda a: a is not None and a.description == description and
+                a.getRole() == pyatspi.ROLE_LABEL))
+
+        self.panels = {what: panel(what) for what in self.announced}
+
+    def _name_changed(self, event):
+        try:
+            what = event.source.description
+        except Exception:  # gone meanwhile
+            return
+        if what in self.announced:
+            name = event.any_data if isinstance(event.any_data, str) else event.source.name
+            self.announced[what].append(name)
+
+    def pump(self):
+        while self.context.pending():
+            self.context.iteration(False)
+
+    def forget(self):
+        """Starts a new record of announcements."""
+        self.pump()
+        self.announced = {what: [] for what in self.announced}
+
+    def reads(self, what, pattern):
+        """The panel is named by a text of that pattern, and a change to
+        such a text was announced."""
+        self.pump()
+        return re.fullmatch(pattern, self.panels[what].name) is not None and \
+            any(re.fullmatch(pattern, name) for name in self.announced[what])
+
+    def check(self, what, pattern, when, timeout=60):
+        end = time.monotonic() + timeout
+        while not self.reads(what, pattern):
+            if time.monotonic() > end:
+                fail("the %s panel reads %r %s, not %s (announced: %r)" % (
+                    what, self.panels[what].name, when, pattern, self.announced[what]))
+            time.sleep(0.1)
+
+
 def main():
     program = program_argument(__doc__, ["Xvfb", "xdotool", "dbus-daemon", "ffmpeg", "ffprobe"])
     with DesktopSession(program, "trovenix-convert-") as session:
@@ -48,6 +108,9 @@ def main():
         make_clip(os.path.join(clips, "long.avi"), 20, "1280x720")
         session.start()
         rows, button, click, answer = session.rows, session.button, session.click, session.answer
+        status = StatusBar(session)
+        if status.panels["Status"].name != "Ready":
+            fail("the status panel reads %r at start" % status.panels["Status"].name)
 
         # Two short clips, converted with the iPod format's codecs.
         session.add_through_dialog(clips, ["first.avi", "second.avi"])
@@ -61,6 +124,10 @@ def main():
         answer("Information", "OK")
         if [r[5] for r in rows()] != ["Done", "Done"]:
             fail("after the batch the rows show %r" % rows())
+        # The time left was announced while the batch ran, "Ready" after it.
+        status.check("Status", "Ready", "after the first batch")
+        if not any(re.fullmatch(TIME_LEFT, name) for name in status.announced["Status"]):
+            fail("no time left was announced: %r" % status.announced["Status"])
         for name in ["first.mp4", "second.mp4"]:
             info = probe(os.path.join(out_dir, name))
             if info is None:
@@ -86,16 +153,21 @@ def main():
         session.key("Return")
         wait_for("the PS3 format chosen",
                  lambda: session.find("PS3 Video (*.mp4)", (pyatspi.ROLE_COMBO_BOX,)), timeout=10)
+        status.forget()
         click(button("Convert Now !"))
+
         def progressed():
             cell = rows()[0][5]
             if cell in ("Done", "Fail"):
                 fail("the long clip ended %r before it could be stopped" % cell)
             return cell.endswith("%") and cell != "0%"
         wait_for("some progress", progressed, timeout=30)
+        status.check("Status", TIME_LEFT, "while the long clip converts")
+        status.check("Output Size", FILE_SIZE, "while the long clip converts")
         click(button("Stop Convert"))
         answer("Confirmation", "Yes")
         wait_for("the row to show Abort", lambda: rows()[0][5] == "Abort", timeout=20)
+        status.check("Status", "Ready", "after the stop")
         info = probe(os.path.join(out_dir, "long.mp4"))
         if info is None:
             fail("ffprobe cannot read the stopped output")
