@@ -5,7 +5,9 @@
 start_xvfb() {
   local work=$1
   exec 3> "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: the server would otherwise reset when the probe below leaves
+  # and refuse the program that connects in that moment.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   server=$!
   exec 3>&-
   for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
