@@ -1,8 +1,9 @@
 #include "app/SkinPalette.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
+
+#include "base/Text.h"
 
 namespace trovenix {
 namespace {
@@ -17,13 +18,6 @@ bool NameChar(char c) {
 bool ValidName(const std::string& name) {
   return !name.empty() && NameStart(name.front()) &&
          std::all_of(name.begin(), name.end(), NameChar);
-}
-
-std::string Trim(const std::string& text) {
-  const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-  const auto first = std::find_if_not(text.begin(), text.end(), space);
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), space).base();
-  return first < last ? std::string(first, last) : std::string();
 }
 
 // The name of the token starting at text[at], which holds the "@"; empty when
@@ -43,18 +37,19 @@ std::optional<TSkinPalette> TSkinPalette::Parse(const std::string& text, std::st
   for (int number = 1; start <= text.size(); ++number) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string line = Trim(text.substr(start, end - start));
+    const std::string line = Trim(text.substr(start, end - start), WhiteSpace);
     start = end + 1;
     if (line.empty() || line.front() == '#') continue;
     const std::size_t colon = line.find(':');
-    const std::string name = colon == std::string::npos ? line : Trim(line.substr(0, colon));
+    const std::string name =
+        colon == std::string::npos ? line : Trim(line.substr(0, colon), WhiteSpace);
     const auto fail = [&](const std::string& why) {
       if (error) *error = "line " + std::to_string(number) + ": " + why;
       return std::nullopt;
     };
     if (colon == std::string::npos || !ValidName(name)) return fail("not \"name: value\": " + line);
     if (palette.Find(name)) return fail("\"" + name + "\" is named twice");
-    palette.entries_.emplace_back(name, Trim(line.substr(colon + 1)));
+    palette.entries_.emplace_back(name, Trim(line.substr(colon + 1), WhiteSpace));
   }
   return palette;
 }
@@ -99,7 +94,7 @@ TSkinSheet TSkinPalette::Expand(const std::string& sheetTemplate) const {
     }
     // A lone token with an empty value: the declarations this skin does
     // without.
-    if (tokens == 1 && lastValue.empty() && Trim(out).empty()) continue;
+    if (tokens == 1 && lastValue.empty() && Trim(out, WhiteSpace).empty()) continue;
     sheet.Text += out;
     if (!lastLine) sheet.Text += '\n';
   }
