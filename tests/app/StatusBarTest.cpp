@@ -31,7 +31,7 @@ TEST_F(StatusBarTest, EachPanelIsNamedByItsText) {
   view.BatchStarted();
   EXPECT_EQ(AccessibleText(Panel(0), QAccessible::Name), "Left --:--, all --:--");
   view.SetStatusText("File Size : 120 KBytes");
-  view.BatchEnded(false);
+  view.BatchEnded(TBatchEnd::Completed);
   EXPECT_EQ(AccessibleText(Panel(0), QAccessible::Name), "Ready");
   EXPECT_EQ(AccessibleText(Panel(1), QAccessible::Name), "File Size : 120 KBytes");
 }
@@ -40,7 +40,7 @@ TEST_F(StatusBarTest, AReportAfterStopLeavesTheStatusPanelReady) {
   IBatchView& view = form1->BatchView();
   view.BatchStarted();
   EXPECT_TRUE(Panel(0)->text().startsWith("Left ")) << Panel(0)->text().toStdString();
-  view.BatchEnded(true);
+  view.BatchEnded(TBatchEnd::Stopped);
   // The task's last report, on its way when Stop was confirmed.
   view.RowProgress(0, {25, 25, 1000, 4096, 20000});
   EXPECT_EQ(Panel(0)->text(), "Ready");
