@@ -36,10 +36,10 @@ using TTaskLogCallback = std::function<void(int level, const std::string& text)>
 
 // What a progress report measures.
 struct TProgressInfo {
-  int FrameNumber = -1;        // frames of the first video output; -1 without video
-  int FramesPerSecond = -1;    // -1 without video
-  int CurrentDurationMs = 0;   // output time
-  float Quality = -1.0f;       // quantizer of the first video output; -1 when copied or none
+  int FrameNumber = -1;       // frames of the first video output; -1 without video
+  int FramesPerSecond = -1;   // -1 without video
+  int CurrentDurationMs = 0;  // output time
+  float Quality = -1.0f;      // quantizer of the first video output; -1 when copied or none
   float BitRateKbps = 0.0f;
   std::int64_t CurrentSize = 0;  // bytes of the first output file
   int TotalDurationMs = -1;      // expected output duration; -1 when unknown
@@ -90,7 +90,7 @@ class TCustomFFmpeg : public TOptionState {
   // Frame hooks, deinterlacing and preview of a run.
   int HookFrameCount = 0;  // decoded pictures seen; the frame number of hooks and previews
   THookAction HookAction = THookAction::haContinue;  // haStop ends the hook chain for the task
-  FramePtr HookPicture;    // the processed copy of the current picture
+  FramePtr HookPicture;                              // the processed copy of the current picture
   FrameConverter HookConverter;
   FrameConverter PreviewConverter;
   TDeinterlacer Deinterlacer;
@@ -281,13 +281,20 @@ class TCustomFFmpeg : public TOptionState {
   // Offsets, scale and discontinuity correction of a packet just read;
   // false when its time is broken beyond repair and it is dropped.
   bool CorrectTimestamps(TInputStreamState& input, AVPacket& packet);
-  // Damaged times in a container without discontinuities: a packet far
-  // beyond the input's known end, or a stream jumping ahead of the rest of
-  // its file, is moved back to where the stream was; false: drop it.
+  // Damaged times: of a presentation and a decoding time far apart, the
+  // broken one is dropped; a packet far beyond the input's known end, or a
+  // stream jumping ahead of the rest of its file, is moved back to where the
+  // stream was; false: drop the packet.
   bool AcceptPacketTime(TInputStreamState& input, AVPacket& packet);
+  // Notes the corrected time of a packet that is kept.
+  void RememberPacketTime(TInputStreamState& input, const AVPacket& packet);
   // End of an input file in its packets' corrected microseconds;
   // AV_NOPTS_VALUE when the file does not state its length.
   std::int64_t KnownInputEndUs(int fileIndex) const;
+  // How far the input shows that it goes beside the stream, in seconds of
+  // output time: the ends of its file's other streams so far, or the length
+  // the file states; minus infinity when nothing shows it.
+  double InputReachSeconds(const TInputStreamState& input) const;
   void EndRun();
   int ProcessPacket(TInputStreamState& input, int inputIndex, const AVPacket* packet);
   void CopyPacket(TOutputStreamState& output, TInputStreamState& input, const AVPacket& packet);

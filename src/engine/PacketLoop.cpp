@@ -77,8 +77,9 @@ void TCustomFFmpeg::RunPacketLoop() {
       if (Shortest) break;
       continue;
     }
-    if (PktDump) ff::av_pkt_dump_log2(nullptr, AV_LOG_INFO, packet.get(), HexDump,
-                                       file->streams[packet->stream_index]);
+    if (PktDump)
+      ff::av_pkt_dump_log2(nullptr, AV_LOG_INFO, packet.get(), HexDump,
+                           file->streams[packet->stream_index]);
     const TInputFileState& fileState = Run.Files[chosen];
     const int inputIndex = fileState.FirstStream + packet->stream_index;
     if (packet->stream_index < fileState.StreamCount && !Run.InputStreams[inputIndex]->Discard) {
@@ -113,18 +114,27 @@ bool TCustomFFmpeg::CorrectTimestamps(TInputStreamState& input, AVPacket& packet
                            : 0.0;
   if (scale != 0.0) {
     if (packet.dts != AV_NOPTS_VALUE)
-      packet.dts = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(packet.dts) * scale));
+      packet.dts =
+          static_cast<std::int64_t>(std::nearbyint(static_cast<double>(packet.dts) * scale));
     if (packet.pts != AV_NOPTS_VALUE)
-      packet.pts = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(packet.pts) * scale));
+      packet.pts =
+          static_cast<std::int64_t>(std::nearbyint(static_cast<double>(packet.pts) * scale));
   }
 
+  // Damage first: a lone broken time must not move the whole file.
+  if (!AcceptPacketTime(input, packet)) return false;
+
+  // Without a decoding time the presentation time stands for it; it may lie
+  // behind the stream's last time when pictures are reordered.
   const AVFormatContext* file = InputFiles[input.FileIndex].get();
-  if (packet.dts != AV_NOPTS_VALUE && input.NextPts != AV_NOPTS_VALUE &&
+  const bool hasDts = packet.dts != AV_NOPTS_VALUE;
+  const std::int64_t time = hasDts ? packet.dts : packet.pts;
+  if (time != AV_NOPTS_VALUE && input.NextPts != AV_NOPTS_VALUE &&
       (file->iformat->flags & AVFMT_TS_DISCONT)) {
-    const std::int64_t dtsUs = ff::av_rescale_q(packet.dts, base, MicrosecondBase);
-    const std::int64_t delta = dtsUs - input.NextPts;
+    const std::int64_t timeUs = ff::av_rescale_q(time, base, MicrosecondBase);
+    const std::int64_t delta = timeUs - input.NextPts;
     if ((std::llabs(delta) > static_cast<std::int64_t>(DtsDeltaThreshold * 1000000.0) ||
-         dtsUs + 1 < input.Pts) &&
+         (hasDts && timeUs + 1 < input.Pts)) &&
         !CopyTs) {
       InputTsOffsets[input.FileIndex] -= delta;
       if (Verbose > 2) {
@@ -134,11 +144,13 @@ bool TCustomFFmpeg::CorrectTimestamps(TInputStreamState& input, AVPacket& packet
                       static_cast<long long>(InputTsOffsets[input.FileIndex]));
         Log(text);
       }
-      packet.dts -= ff::av_rescale_q(delta, MicrosecondBase, base);
-      if (packet.pts != AV_NOPTS_VALUE) packet.pts -= ff::av_rescale_q(delta, MicrosecondBase, base);
+      const std::int64_t shift = ff::av_rescale_q(delta, MicrosecondBase, base);
+      if (hasDts) packet.dts -= shift;
+      if (packet.pts != AV_NOPTS_VALUE) packet.pts -= shift;
     }
   }
-  return AcceptPacketTime(input, packet);
+  RememberPacketTime(input, packet);
+  return true;
 }
 
 void TCustomFFmpeg::EndRun() {

@@ -12,7 +12,7 @@ namespace trovenix {
 
 void TCustomFFmpeg::EncodeVideo(TOutputStreamState& output, AVFrame& picture) {
   const double inPts = static_cast<double>(output.SyncInput->Pts - StartTime) / 1000000.0;
-  const int copies = output.Video->Schedule(picture, inPts);
+  const int copies = output.Video->Schedule(picture, inPts, InputReachSeconds(*output.SyncInput));
   if (copies == 0) {
     FramesDropped += 1;
     if (Verbose > 2) Log("*** drop!");
@@ -64,7 +64,8 @@ void TCustomFFmpeg::FinishVideoSync(TOutputStreamState& output, const TInputStre
   std::int64_t endUs = input.NextPts - StartTime;
   if (RecordingTime != std::numeric_limits<std::int64_t>::max())
     endUs = std::min(endUs, RecordingTime);
-  const int copies = output.Video->CopiesUntil(static_cast<double>(endUs) / 1000000.0);
+  const int copies =
+      output.Video->CopiesUntil(static_cast<double>(endUs) / 1000000.0, InputReachSeconds(input));
   if (copies <= 0) return;
   FramesDuplicated += copies;
   EncodePictureCopies(output, *last, copies);

@@ -6,6 +6,7 @@
 #include "engine/FFmpegException.h"
 #include "engine/PicturePad.h"
 #include "engine/PictureScaler.h"
+#include "engine/VideoGapFill.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVUtilStubs.h"
 #include "media/SwScaleStubs.h"
@@ -49,7 +50,7 @@ void TVideoPath::Prepare(bool sourceKnown) {
   }
 }
 
-int TVideoPath::Schedule(AVFrame& picture, double inSeconds) {
+int TVideoPath::Schedule(AVFrame& picture, double inSeconds, double provenSeconds) {
   const int method = settings_.SyncMethod;
   const double tb = av_q2d(encoder_.time_base);
   int copies = 1;
@@ -64,7 +65,8 @@ int TVideoPath::Schedule(AVFrame& picture, double inSeconds) {
       else if (vdelta > 0.6)
         nextFrame_ = std::llrint(inSeconds / tb);
     } else if (vdelta > 1.1) {
-      copies = static_cast<int>(std::llrint(vdelta));
+      copies = 1 + AllowedGapRepeats(static_cast<int>(std::llrint(vdelta)) - 1, tb,
+                                     static_cast<double>(nextFrame_) * tb, provenSeconds);
     }
   } else {
     nextFrame_ = std::llrint(inSeconds / tb);
@@ -84,9 +86,11 @@ FramePtr TVideoPath::TakeLastPicture() {
   return std::move(lastPicture_);
 }
 
-int TVideoPath::CopiesUntil(double endSeconds) const {
-  const double missing = endSeconds / av_q2d(encoder_.time_base) - static_cast<double>(nextFrame_);
-  return static_cast<int>(std::llrint(missing));
+int TVideoPath::CopiesUntil(double endSeconds, double provenSeconds) const {
+  const double tb = av_q2d(encoder_.time_base);
+  const double missing = endSeconds / tb - static_cast<double>(nextFrame_);
+  return AllowedGapRepeats(static_cast<int>(std::llrint(missing)), tb,
+                           static_cast<double>(nextFrame_) * tb, provenSeconds);
 }
 
 AVFrame* TVideoPath::Format(AVFrame& picture, std::string& error) {

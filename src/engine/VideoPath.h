@@ -61,12 +61,16 @@ class TVideoPath {
   // How many times a picture whose source time is inSeconds goes out to
   // keep the output's frame rate: 0 drops it, more than 1 repeats it. At a
   // constant rate the picture is kept for the end of the stream.
-  int Schedule(AVFrame& picture, double inSeconds);
+  // provenSeconds is how far the input shows that it goes besides this
+  // stream (minus infinity when nothing shows it): a gap of more than a few
+  // seconds is filled only that far.
+  int Schedule(AVFrame& picture, double inSeconds, double provenSeconds);
   // At the end of the stream: the picture kept by Schedule (none when
   // nothing was kept), handed over once.
   FramePtr TakeLastPicture();
-  // Frames missing until the output covers endSeconds of source time.
-  int CopiesUntil(double endSeconds) const;
+  // Frames missing until the output covers endSeconds of source time, a
+  // long gap only as far as provenSeconds, as for Schedule.
+  int CopiesUntil(double endSeconds, double provenSeconds) const;
 
   // The picture cropped, scaled and padded as the encoder takes it, in a
   // buffer of the path (or the picture itself when nothing is to be done);

@@ -21,6 +21,10 @@ namespace {
 using test::ShellQuote;
 
 constexpr double RunLimitSeconds = 60;
+// How much longer than its source a damaged program or transport stream may
+// come out: a packet whose time goes back moves the rest of its file on, as
+// a discontinuity, by less than the threshold of 10 s for those.
+constexpr double DiscontinuitySlackSeconds = 10.0;
 
 struct TSource {
   std::string Name;  // file name of the clean clip
@@ -192,6 +196,31 @@ TEST(RobustnessCorpusSpecial, HeaderOnlyAndTimeJumpEndWithAResult) {
       "corpus-jump.flv", test::FlvVideoTagTimeSet(test::ReadBytes(flv), 12, 7200000));
   CheckCorpus({headerOnly}, "out-header-only", 2.5);
   CheckCorpus({jump}, "out-jump", 3.5);
+}
+
+// Real-size pictures in the containers whose times may jump, with one byte
+// in 200 overwritten: packet headers and their times are hit as in a
+// damaged recording, and nothing may repeat a picture up to a broken time.
+TEST(RobustnessCorpusSpecial, DamagedProgramAndTransportStreamsEndWithAResult) {
+  const TSource sources[] = {
+      {"corpus-real.mpg",
+       "-f lavfi -i testsrc=d=3:s=720x405:r=25 -f lavfi -i sine=d=3 -c:v mpeg2video -c:a mp2 "
+       "-f vob"},
+      {"corpus-real.ts",
+       "-f lavfi -i testsrc=d=3:s=720x405:r=25 -f lavfi -i sine=d=3 -c:v mpeg2video -c:a mp2"},
+  };
+  for (const TSource& source : sources) {
+    SCOPED_TRACE(source.Name);
+    const std::string bytes = test::ReadBytes(test::MakeClip(source.Name, source.Args));
+    ASSERT_GT(bytes.size(), 100000u);
+    const std::string kind = fs::path(source.Name).extension().string().substr(1);
+    const int count = static_cast<int>(bytes.size() / 200);
+    std::vector<std::string> files;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed)
+      files.push_back(test::WriteFixture("corpus-real-" + std::to_string(seed) + "." + kind,
+                                         test::Overwritten(bytes, seed, count, 512)));
+    CheckCorpus(files, "out-real-" + kind, 3.0 + DiscontinuitySlackSeconds);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "media/AVCodecStubs.h"
 #include "media/AVUtilStubs.h"
 #include "support/Fixtures.h"
@@ -17,6 +19,8 @@ namespace {
 
 // One frame is 1/32 s, a time base without rounding in binary.
 constexpr double Frame = 1.0 / 32.0;
+// Nothing shows how far the input goes besides the stream.
+constexpr double Unproven = -std::numeric_limits<double>::infinity();
 
 class VideoPath : public ::testing::Test {
  protected:
@@ -68,7 +72,7 @@ TEST_F(VideoPath, AConstantRateDropsAndRepeatsPicturesByTheirDistanceToTheNextFr
     SCOPED_TRACE(c.Delta);
     auto path = Path({});
     FramePtr picture = Picture(64, 48);
-    EXPECT_EQ(path->Schedule(*picture, c.Delta * Frame), c.Copies);
+    EXPECT_EQ(path->Schedule(*picture, c.Delta * Frame, Unproven), c.Copies);
     EXPECT_EQ(path->NextFrame(), 0);
   }
 }
@@ -78,15 +82,15 @@ TEST_F(VideoPath, AVariableRateMovesTheNextFrameToALatePicture) {
   settings.VariableRateFormat = true;
   auto path = Path(settings);
   FramePtr picture = Picture(64, 48);
-  EXPECT_EQ(path->Schedule(*picture, -0.8 * Frame), 0);
-  EXPECT_EQ(path->Schedule(*picture, 5.0 * Frame), 1);
+  EXPECT_EQ(path->Schedule(*picture, -0.8 * Frame, Unproven), 0);
+  EXPECT_EQ(path->Schedule(*picture, 5.0 * Frame, Unproven), 1);
   EXPECT_EQ(path->NextFrame(), 5);
   // Nothing is kept to fill the end at a variable rate.
   EXPECT_EQ(path->TakeLastPicture(), nullptr);
 
   settings.SyncMethod = 0;  // pictures keep their own times
   auto free = Path(settings);
-  EXPECT_EQ(free->Schedule(*picture, 7.0 * Frame), 1);
+  EXPECT_EQ(free->Schedule(*picture, 7.0 * Frame, Unproven), 1);
   EXPECT_EQ(free->NextFrame(), 7);
 }
 
@@ -94,14 +98,45 @@ TEST_F(VideoPath, TheLastPictureFillsTheEndOnce) {
   auto path = Path({});
   FramePtr first = Picture(64, 48, 10, 10), second = Picture(64, 48, 20, 20);
   for (AVFrame* picture : {first.get(), second.get()}) {
-    EXPECT_EQ(path->Schedule(*picture, static_cast<double>(path->NextFrame()) * Frame), 1);
+    EXPECT_EQ(path->Schedule(*picture, static_cast<double>(path->NextFrame()) * Frame, Unproven),
+              1);
     path->FrameSent();
   }
-  EXPECT_EQ(path->CopiesUntil(6.0 * Frame), 4);
+  EXPECT_EQ(path->CopiesUntil(6.0 * Frame, Unproven), 4);
   const FramePtr last = path->TakeLastPicture();
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->data[0][0], 20);
   EXPECT_EQ(path->TakeLastPicture(), nullptr);
+}
+
+TEST_F(VideoPath, AGapOverFiveSecondsIsFilledOnlyAsFarAsTheInputShowsItGoesOn) {
+  // 320 frames are 10 s: repeating the picture that far needs a sign that
+  // the input goes on that long; 100 frames (3.1 s) are always filled.
+  const struct {
+    double Delta;
+    double Proven;
+    int Copies;
+  } cases[] = {{100.0, Unproven, 100},
+               {321.0, Unproven, 1},
+               {321.0, 192.0 * Frame, 193},
+               {321.0, 400.0 * Frame, 321},
+               {321.0, -5.0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Delta);
+    SCOPED_TRACE(c.Proven);
+    auto path = Path({});
+    FramePtr picture = Picture(64, 48);
+    EXPECT_EQ(path->Schedule(*picture, c.Delta * Frame, c.Proven), c.Copies);
+  }
+  // The same at the end of the stream.
+  auto path = Path({});
+  FramePtr picture = Picture(64, 48);
+  EXPECT_EQ(path->Schedule(*picture, 0.0, Unproven), 1);
+  path->FrameSent();
+  EXPECT_EQ(path->CopiesUntil(100.0 * Frame, Unproven), 99);
+  EXPECT_EQ(path->CopiesUntil(321.0 * Frame, Unproven), 0);
+  EXPECT_EQ(path->CopiesUntil(321.0 * Frame, 201.0 * Frame), 200);
+  EXPECT_EQ(path->CopiesUntil(321.0 * Frame, 321.0 * Frame), 320);
 }
 
 TEST_F(VideoPath, CropCutsAndPadPaintsTheBorders) {

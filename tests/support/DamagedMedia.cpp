@@ -72,6 +72,52 @@ std::string FlvVideoTagTimeSet(const std::string& bytes, int nth, std::uint32_t 
   return patched;
 }
 
+std::string MpegPsVideoTimeSet(const std::string& bytes, int nth, double seconds, bool dropDts) {
+  std::string patched = bytes;
+  const auto byte = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(patched[i]));
+  };
+  // A time of 33 bits in 90 kHz ticks: a 4-bit prefix, then 3, 15 and 15
+  // bits, each followed by a marker bit.
+  const auto writeTime = [&](std::size_t at, std::uint32_t prefix) {
+    const auto ticks = static_cast<std::uint64_t>(seconds * 90000.0);
+    patched[at] = static_cast<char>((prefix << 4) | (((ticks >> 30) & 7) << 1) | 1);
+    patched[at + 1] = static_cast<char>((ticks >> 22) & 0xff);
+    patched[at + 2] = static_cast<char>((((ticks >> 15) & 0x7f) << 1) | 1);
+    patched[at + 3] = static_cast<char>((ticks >> 7) & 0xff);
+    patched[at + 4] = static_cast<char>(((ticks & 0x7f) << 1) | 1);
+  };
+  // Packs (00 00 01 BA, 14 bytes and stuffing) hold the system header and
+  // PES packets (00 00 01, stream id, 2-byte length). A video PES (stream id
+  // E0 to EF) of MPEG-2 has its flags in byte 7: bit 7 presentation time,
+  // bit 6 decoding time, the times from byte 9 on.
+  std::size_t pos = 0;
+  int seen = 0;
+  while (pos + 6 <= patched.size() && byte(pos) == 0 && byte(pos + 1) == 0 && byte(pos + 2) == 1) {
+    const std::uint32_t id = byte(pos + 3);
+    if (id == 0xba) {
+      if (pos + 14 > patched.size()) break;
+      pos += 14 + (byte(pos + 13) & 7);
+      continue;
+    }
+    if (id == 0xb9) break;
+    const std::size_t length = (byte(pos + 4) << 8) | byte(pos + 5);
+    if (id >= 0xe0 && id <= 0xef && pos + 19 <= patched.size() && (byte(pos + 6) & 0xc0) == 0x80 &&
+        (byte(pos + 7) & 0x80) && ++seen == nth) {
+      const bool dts = byte(pos + 7) & 0x40;
+      if (dts && dropDts) {
+        patched[pos + 7] = static_cast<char>(byte(pos + 7) & ~0x40u);
+        for (std::size_t i = pos + 14; i < pos + 19; ++i) patched[i] = static_cast<char>(0xff);
+      }
+      writeTime(pos + 9, dts && !dropDts ? 3 : 2);
+      if (dts && !dropDts) writeTime(pos + 14, 1);
+      break;
+    }
+    pos += 6 + length;
+  }
+  return patched;
+}
+
 TLimitedRun RunLimited(const std::string& command, double limitSeconds) {
   TLimitedRun run;
   int out[2];

@@ -23,6 +23,13 @@ std::string PieceCut(const std::string& bytes, double from, double to);
 // when the file has fewer video tags.
 std::string FlvVideoTagTimeSet(const std::string& bytes, int nth, std::uint32_t ms);
 
+// The MPEG-2 program stream with the presentation time of its nth video
+// packet that has one (from 1) set to seconds. With dropDts, a decoding time
+// beside it becomes stuffing, so the packet has a presentation time only;
+// otherwise the decoding time is set to seconds too. Unchanged when the
+// stream has fewer such packets.
+std::string MpegPsVideoTimeSet(const std::string& bytes, int nth, double seconds, bool dropDts);
+
 // How a program run ended.
 struct TLimitedRun {
   bool Exited = false;  // ended by itself with ExitStatus
