@@ -43,6 +43,41 @@ constexpr AVCodecID TransportStreamCodecs[] = {
     AV_CODEC_ID_TIMED_ID3,
 };
 
+// Audio that the QuickTime muxer stores under its Windows tag without the
+// block size its decoder needs: the file is written, but no stream of it
+// can be decoded.
+constexpr AVCodecID BlocklessInQuickTime[] = {
+    AV_CODEC_ID_WMAV1,    AV_CODEC_ID_WMAV2,       AV_CODEC_ID_WMAPRO,
+    AV_CODEC_ID_WMAVOICE, AV_CODEC_ID_WMALOSSLESS, AV_CODEC_ID_DFPWM,
+};
+
+template <std::size_t N>
+bool Listed(const AVCodecID (&list)[N], AVCodecID codec) {
+  return std::find(std::begin(list), std::end(list), codec) != std::end(list);
+}
+
+// The library answers for QuickTime from its own tag tables only, but its
+// muxer also stores any codec that has a Windows (RIFF) tag, under that tag,
+// and readers built on the library read it back.
+bool QuickTimeStoresByWindowsTag(const AVOutputFormat& format, AVCodecID codec) {
+  if (std::strcmp(format.name, "mov") != 0 || Listed(BlocklessInQuickTime, codec)) return false;
+  const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
+  if (!descriptor) return false;
+  const AVCodecTag* const audio[] = {ff::avformat_get_riff_audio_tags(), nullptr};
+  const AVCodecTag* const video[] = {ff::avformat_get_riff_video_tags(), nullptr};
+  if (descriptor->type == AVMEDIA_TYPE_AUDIO) return ff::av_codec_get_tag(audio, codec) != 0;
+  if (descriptor->type == AVMEDIA_TYPE_VIDEO) return ff::av_codec_get_tag(video, codec) != 0;
+  return false;
+}
+
+// The library's answer at its most permissive level: refused is only what
+// the container cannot hold by any means its muxer knows (Matroska, say,
+// takes any audio through its compatibility mapping). 1 yes, 0 no, negative
+// when the muxer does not say.
+int HoldsByTagTables(const AVOutputFormat& format, AVCodecID codec) {
+  return ff::avformat_query_codec(&format, codec, FF_COMPLIANCE_EXPERIMENTAL);
+}
+
 std::string CodecName(AVCodecID codec) {
   const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
   return descriptor ? descriptor->name : "unknown";
@@ -52,17 +87,19 @@ std::string CodecName(AVCodecID codec) {
 
 std::string ContainerRefusal(const AVOutputFormat& format, AVCodecID codec) {
   if (codec == AV_CODEC_ID_NONE) return {};
-  // The most permissive level: refused is only what the container cannot
-  // hold by any means its muxer knows (Matroska, say, takes any audio through
-  // its compatibility mapping).
-  int holds = ff::avformat_query_codec(&format, codec, FF_COMPLIANCE_EXPERIMENTAL);
+  int holds = HoldsByTagTables(format, codec);
   if (holds < 0 && std::strcmp(format.name, "mpegts") == 0)
-    holds = std::find(std::begin(TransportStreamCodecs), std::end(TransportStreamCodecs), codec) !=
-                    std::end(TransportStreamCodecs)
-                ? 1
-                : 0;
-  if (holds != 0) return {};
+    holds = Listed(TransportStreamCodecs, codec) ? 1 : 0;
+  if (holds != 0 || QuickTimeStoresByWindowsTag(format, codec)) return {};
   return "Codec " + CodecName(codec) + " cannot be stored in the " + format.name + " container";
+}
+
+std::string ContainerWarning(const AVOutputFormat& format, AVCodecID codec) {
+  if (codec == AV_CODEC_ID_NONE || HoldsByTagTables(format, codec) != 0 ||
+      !QuickTimeStoresByWindowsTag(format, codec))
+    return {};
+  return "Codec " + CodecName(codec) + " is not a QuickTime codec: the " + format.name +
+         " container keeps it under its Windows tag, which not every player reads";
 }
 
 }  // namespace trovenix

@@ -17,4 +17,8 @@ namespace trovenix {
 // the codec and the container.
 std::string ContainerRefusal(const AVOutputFormat& format, AVCodecID codec);
 
+// Empty unless the container holds the codec only by a means of its muxer
+// that not every player knows; then a warning saying so.
+std::string ContainerWarning(const AVOutputFormat& format, AVCodecID codec);
+
 }  // namespace trovenix

@@ -262,7 +262,8 @@ class TCustomFFmpeg : public TOptionState {
   int FindProgramStream(int programId, int mediaType) const;
   void ConfigureOutputStream(std::size_t n);
   void ConfigureStreamCopy(TOutputStreamState& output, TInputStreamState& source);
-  // Throws when the output's container cannot hold the stream's codec.
+  // Throws when the output's container cannot hold the stream's codec; logs a
+  // warning when it holds it in a way not every player reads.
   void RefuseCodecTheContainerCannotHold(const TOutputStreamState& output) const;
   void OpenPassLogFile(TOutputStreamState& output, std::size_t n);
   // Fails the task with a clear message when a re-encoded stream's size,

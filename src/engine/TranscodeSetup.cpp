@@ -300,11 +300,16 @@ void TCustomFFmpeg::ConfigureOutputStream(std::size_t n) {
 void TCustomFFmpeg::RefuseCodecTheContainerCannotHold(const TOutputStreamState& output) const {
   // A tag the user forced says that the user knows better.
   if (output.Codec->codec_tag != 0) return;
-  const std::string refusal = ContainerRefusal(*OutputFiles[output.FileIndex]->Context->oformat,
-                                               output.Stream->codecpar->codec_id);
+  const AVOutputFormat& format = *OutputFiles[output.FileIndex]->Context->oformat;
+  const AVCodecID codec = output.Stream->codecpar->codec_id;
+  const std::string refusal = ContainerRefusal(format, codec);
   if (!refusal.empty())
     throw FFmpegException(
         Printf("%s (output stream #%d.%d)", refusal.c_str(), output.FileIndex, output.StreamIndex));
+  const std::string warning = ContainerWarning(format, codec);
+  if (!warning.empty())
+    Log(Printf("%s (output stream #%d.%d)", warning.c_str(), output.FileIndex, output.StreamIndex),
+        0);
 }
 
 void TCustomFFmpeg::ConfigureStreamCopy(TOutputStreamState& output, TInputStreamState& source) {
