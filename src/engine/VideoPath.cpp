@@ -1,6 +1,8 @@
 #include "engine/VideoPath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/Text.h"
 #include "engine/FFmpegException.h"
@@ -65,7 +67,9 @@ int TVideoPath::Schedule(AVFrame& picture, double inSeconds, double provenSecond
       else if (vdelta > 0.6)
         nextFrame_ = std::llrint(inSeconds / tb);
     } else if (vdelta > 1.1) {
-      copies = 1 + AllowedGapRepeats(static_cast<int>(std::llrint(vdelta)) - 1, tb,
+      // A broken time may lie further on than frames can be counted.
+      const auto wanted = std::min<long long>(std::llrint(vdelta), std::numeric_limits<int>::max());
+      copies = 1 + AllowedGapRepeats(static_cast<int>(wanted) - 1, tb,
                                      static_cast<double>(nextFrame_) * tb, provenSeconds);
     }
   } else {
@@ -89,8 +93,9 @@ FramePtr TVideoPath::TakeLastPicture() {
 int TVideoPath::CopiesUntil(double endSeconds, double provenSeconds) const {
   const double tb = av_q2d(encoder_.time_base);
   const double missing = endSeconds / tb - static_cast<double>(nextFrame_);
-  return AllowedGapRepeats(static_cast<int>(std::llrint(missing)), tb,
-                           static_cast<double>(nextFrame_) * tb, provenSeconds);
+  const auto wanted = std::min<long long>(std::llrint(missing), std::numeric_limits<int>::max());
+  return AllowedGapRepeats(static_cast<int>(wanted), tb, static_cast<double>(nextFrame_) * tb,
+                           provenSeconds);
 }
 
 AVFrame* TVideoPath::Format(AVFrame& picture, std::string& error) {

@@ -120,7 +120,10 @@ TEST_F(VideoPath, AGapOverFiveSecondsIsFilledOnlyAsFarAsTheInputShowsItGoesOn) {
                {321.0, Unproven, 1},
                {321.0, 192.0 * Frame, 193},
                {321.0, 400.0 * Frame, 321},
-               {321.0, -5.0, 1}};
+               {321.0, -5.0, 1},
+               // A broken time further on than frames can be counted, not
+               // wrapped round to 100 frames.
+               {4294967296.0 + 100.0, Unproven, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Delta);
     SCOPED_TRACE(c.Proven);
