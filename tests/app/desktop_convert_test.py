@@ -19,6 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import DesktopSession, fail, program_argument, wait_for  # noqa: E402
+from desktop_test import find_all  # noqa: E402
 
 # The clips: a video and a sound stream each, as the iPod format converts.
 CLIP_ARGS = "-f lavfi -i testsrc=size={size}:rate=25 -f lavfi -i sine=frequency=440 " \
@@ -56,9 +57,11 @@ class StatusBar:
                                                "object:property-change:accessible-name")
 
         def panel(description):
-            return wait_for("the %r status panel" % description, lambda: pyatspi.findDescendant(
-                session.accessible, lambda a: a is not None and a.description == description and
-                a.getRole() == pyatspi.ROLE_LABEL))
+            def probe():
+                found = find_all(session.accessible, lambda a: a.description == description and
+                                 a.getRole() == pyatspi.ROLE_LABEL, first=True)
+                return found[0] if found else None
+            return wait_for("the %r status panel" % description, probe)
 
         self.panels = {what: panel(what) for what in self.announced}
 

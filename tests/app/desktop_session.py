@@ -9,7 +9,7 @@ import sys
 import tempfile
 import time
 
-from desktop_test import fail, start_session_bus, start_xvfb, wait_for
+from desktop_test import fail, find_all, start_session_bus, start_xvfb, wait_for
 
 __all__ = ["DesktopSession", "fail", "program_argument", "wait_for"]
 
@@ -23,6 +23,7 @@ def program_argument(doc, tools):
         if not shutil.which(tool):
             fail(tool + " is missing; scripts/install-deps installs it")
     return sys.argv[1]
+
 
 
 class DesktopSession:
@@ -94,9 +95,9 @@ class DesktopSession:
             self.app.wait()
 
     def find(self, name, roles=None):
-        return self.pyatspi.findDescendant(
-            self.accessible, lambda a: a is not None and a.name == name and
-            (roles is None or a.getRole() in roles))
+        found = find_all(self.accessible, lambda a: a.name == name and
+                         (roles is None or a.getRole() in roles), first=True)
+        return found[0] if found else None
 
     def wait_find(self, name, roles=None, timeout=20.0):
         return wait_for(repr(name), lambda: self.find(name, roles), timeout)
@@ -128,14 +129,12 @@ class DesktopSession:
         pyatspi = self.pyatspi
 
         def box_button():
-            for dialog in pyatspi.findAllDescendants(
-                    self.accessible, lambda a: a is not None and a.name == title and
-                    a.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)):
-                found = pyatspi.findDescendant(
-                    dialog, lambda a: a is not None and a.name == caption and
-                    a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
-                if found is not None:
-                    return found
+            for dialog in find_all(self.accessible, lambda a: a.name == title and a.getRole() in (
+                    pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)):
+                found = find_all(dialog, lambda a: a.name == caption and
+                                 a.getRole() == pyatspi.ROLE_PUSH_BUTTON, first=True)
+                if found:
+                    return found[0]
             return None
 
         target = wait_for("the %r box" % title, box_button, timeout=timeout)

@@ -28,6 +28,30 @@ def fail(message):
     sys.exit(1)
 
 
+def find_all(root, matches, first=False):
+    """The accessibles below root (depth first, root included) that match.
+    The program changes its tree while it is walked (rows come and go, a
+    dialog closes): a child that is gone by the time it is asked for, or that
+    answers with an error, is passed over, and the next poll sees the tree as
+    it is then."""
+    found = []
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        try:
+            if matches(node):
+                found.append(node)
+                if first:
+                    break
+            count = node.childCount
+            stack.extend(node.getChildAtIndex(i) for i in reversed(range(count)))
+        except Exception:  # noqa: BLE001 - a gone object raises the bus's own errors
+            continue
+    return found
+
+
 def wait_for(what, probe, timeout=20.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -158,9 +182,9 @@ def main():
         def labelled(caption):
             """The control a caption labels: on Linux Qt names a list by its
             text and links its caption to it."""
-            label = pyatspi.findDescendant(
-                accessible, lambda a: a is not None and a.name == caption and
-                a.getRole() == pyatspi.ROLE_LABEL)
+            labels = find_all(accessible, lambda a: a.name == caption and
+                              a.getRole() == pyatspi.ROLE_LABEL, first=True)
+            label = labels[0] if labels else None
             if label is not None:
                 for relation in label.getRelationSet():
                     if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
