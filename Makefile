@@ -10,7 +10,7 @@ CTEST_JOBS   ?= 2
 # does not (see TROVENIX_WERROR).
 CMAKE_FLAGS  ?= -DTROVENIX_WERROR=ON
 
-.PHONY: all deps build test run test-sanitize test-tsan build-release install package bench clean
+.PHONY: all deps build test run test-sanitize test-tsan build-release install package bench format format-check clean
 
 all: build
 
@@ -52,6 +52,16 @@ install: build
 # The Debian package, written into $(BUILD_DIR).
 package: build
 	cmake --build $(BUILD_DIR) --target package
+
+# Every C and C++ source the project keeps, laid out by .clang-format.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.c')
+
+format-check: deps
+	@echo "clang-format --dry-run -Werror on $(words $(FORMAT_FILES)) files"
+	@clang-format --dry-run -Werror $(FORMAT_FILES)
+
+format: deps
+	@clang-format -i $(FORMAT_FILES)
 
 bench: build
 	bash bench/probe-speed.sh $(BUILD_DIR)

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "base/Text.h"
 #include "app/OpenDialogFilter.h"
+#include "base/Text.h"
 #include "engine/OptionValues.h"
 
 namespace trovenix {

@@ -17,12 +17,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/Text.h"
 #include "app/ChoiceBinding.h"
 #include "app/DroppedFiles.h"
 #include "app/FFPlaybackPlayer.h"
 #include "app/Form4.h"
 #include "app/QtSnapSound.h"
+#include "base/Text.h"
 #include "batch/BatchMessages.h"
 #include "engine/OptionValues.h"
 #include "profiles/FileListCells.h"

@@ -36,8 +36,12 @@ void TSkinnedAppDialogs::SetSkinFolder(const QString& folder) {
   skins_.SetSkinFolder(folder.toStdString());
 }
 
-QString TSkinnedAppDialogs::Skin() const { return QString::fromStdString(skins_.Skin()); }
+QString TSkinnedAppDialogs::Skin() const {
+  return QString::fromStdString(skins_.Skin());
+}
 
-void TSkinnedAppDialogs::SetSkin(const QString& name) { skins_.SetSkin(name.toStdString()); }
+void TSkinnedAppDialogs::SetSkin(const QString& name) {
+  skins_.SetSkin(name.toStdString());
+}
 
 }  // namespace trovenix

@@ -9,7 +9,9 @@ namespace trovenix {
 
 TEventLoop::TEventLoop() : owner_(std::this_thread::get_id()), threadId_(CurrentThreadId()) {}
 
-bool TEventLoop::IsCurrent() const { return std::this_thread::get_id() == owner_; }
+bool TEventLoop::IsCurrent() const {
+  return std::this_thread::get_id() == owner_;
+}
 
 void TEventLoop::Invoke(const std::function<void()>& call) {
   if (IsCurrent()) {
@@ -31,8 +33,9 @@ void TEventLoop::PostDelayed(std::function<void()> call, int delayMs) {
     std::lock_guard<std::mutex> guard(lock_);
     // Kept in the order they fall due; equal times keep the order of posting.
     const auto due = TClock::now() + std::chrono::milliseconds(delayMs);
-    const auto later = std::upper_bound(timers_.begin(), timers_.end(), due,
-                                        [](TClock::time_point at, const TTimer& t) { return at < t.Due; });
+    const auto later =
+        std::upper_bound(timers_.begin(), timers_.end(), due,
+                         [](TClock::time_point at, const TTimer& t) { return at < t.Due; });
     timers_.insert(later, {due, std::move(call)});
   }
   changed_.notify_all();
@@ -77,6 +80,8 @@ bool TEventLoop::RunUntil(const std::function<bool()>& done, std::chrono::millis
   return true;
 }
 
-void TEventLoop::Wake() { changed_.notify_all(); }
+void TEventLoop::Wake() {
+  changed_.notify_all();
+}
 
 }  // namespace trovenix

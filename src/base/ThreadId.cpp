@@ -4,6 +4,8 @@
 
 namespace trovenix {
 
-std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(gettid()); }
+std::uint32_t CurrentThreadId() {
+  return static_cast<std::uint32_t>(gettid());
+}
 
 }  // namespace trovenix

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/UiThread.h"
 #include "batch/BatchEnd.h"
 #include "batch/BatchEventInbox.h"
 #include "batch/BatchSettings.h"
@@ -24,7 +25,6 @@
 #include "batch/IMessageBoxes.h"
 #include "batch/ITimer.h"
 #include "engine/EngineComponent.h"
-#include "base/UiThread.h"
 
 namespace trovenix {
 

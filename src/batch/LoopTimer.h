@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "batch/ITimer.h"
 #include "base/UiThread.h"
+#include "batch/ITimer.h"
 
 namespace trovenix {
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "base/EventLoop.h"
 #include "batch/BatchDriver.h"
 #include "batch/BatchMessages.h"
 #include "batch/BatchTimeLeft.h"
@@ -12,7 +13,6 @@
 #include "cli/ProgressLine.h"
 #include "cli/TaskWatch.h"
 #include "engine/EngineComponent.h"
-#include "base/EventLoop.h"
 #include "media/FFmpegLoader.h"
 
 namespace trovenix::cli {

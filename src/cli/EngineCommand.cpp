@@ -3,11 +3,11 @@
 #include <iostream>
 #include <mutex>
 
+#include "base/EventLoop.h"
 #include "batch/RowOutcome.h"
 #include "cli/ProgressLine.h"
 #include "cli/TaskWatch.h"
 #include "engine/EngineComponent.h"
-#include "base/EventLoop.h"
 #include "media/FFmpegLoader.h"
 
 namespace trovenix::cli {

@@ -17,7 +17,8 @@ std::string Clock(std::int64_t ms) {
 
 std::string ProgressLine(const TProgressFigures& f, std::int64_t elapsedMs) {
   const bool known = f.TotalDurationMs > 0 && f.CurrentDurationMs >= 0;
-  const double fraction = known ? std::min(1.0, static_cast<double>(f.CurrentDurationMs) / f.TotalDurationMs) : 0;
+  const double fraction =
+      known ? std::min(1.0, static_cast<double>(f.CurrentDurationMs) / f.TotalDurationMs) : 0;
   char text[160];
   std::string line;
   if (known)
@@ -29,8 +30,8 @@ std::string ProgressLine(const TProgressFigures& f, std::int64_t elapsedMs) {
     std::snprintf(text, sizeof text, " frame=%5d fps=%3d", f.FrameNumber, f.FramesPerSecond);
     line += text;
   }
-  std::snprintf(text, sizeof text, " size=%8lldkB elapsed %s", static_cast<long long>(f.CurrentSize / 1024),
-                Clock(elapsedMs).c_str());
+  std::snprintf(text, sizeof text, " size=%8lldkB elapsed %s",
+                static_cast<long long>(f.CurrentSize / 1024), Clock(elapsedMs).c_str());
   line += text;
   if (known && fraction > 0)
     line += " left " + Clock(static_cast<std::int64_t>(elapsedMs * (1 - fraction) / fraction));

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/EngineComponent.h"
 #include "base/EventLoop.h"
+#include "engine/EngineComponent.h"
 
 namespace trovenix::cli {
 

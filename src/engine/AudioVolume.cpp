@@ -59,7 +59,7 @@ void ApplyVolume(std::uint8_t* samples, int count, int sampleFormat, int volume)
         std::int64_t sample;
         std::memcpy(&sample, samples + i * 8, 8);
         const double scaled = static_cast<double>(sample) * volume / 256;
-        sample = scaled >= 9.2e18 ? std::numeric_limits<std::int64_t>::max()
+        sample = scaled >= 9.2e18    ? std::numeric_limits<std::int64_t>::max()
                  : scaled <= -9.2e18 ? std::numeric_limits<std::int64_t>::min()
                                      : static_cast<std::int64_t>(scaled);
         std::memcpy(samples + i * 8, &sample, 8);

@@ -32,8 +32,9 @@ bool TDeinterlacer::Configure(const AVFrame& picture) {
   AVFilterContext* sink = nullptr;
   // The picture leaves in the format it came in; the graph converts around
   // the filter when the filter cannot take that format itself.
-  if (!CreateFilterEnds(*graph, picture.width, picture.height, picture.format, picture.sample_aspect_ratio,
-                        static_cast<AVPixelFormat>(picture.format), source, sink) ||
+  if (!CreateFilterEnds(*graph, picture.width, picture.height, picture.format,
+                        picture.sample_aspect_ratio, static_cast<AVPixelFormat>(picture.format),
+                        source, sink) ||
       ff::avfilter_graph_create_filter(&filter, deinterlace, "deinterlace", "fd", nullptr,
                                        graph.get()) < 0 ||
       ff::avfilter_link(source, 0, filter, 0) < 0 || ff::avfilter_link(filter, 0, sink, 0) < 0 ||

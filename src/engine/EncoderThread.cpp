@@ -58,7 +58,8 @@ void TEncoderThread::Run() {
     }
     changed_.notify_all();  // room for the next frame
     FramePtr& frame = queued.Frame;
-    if (queued.AspectNum != 0) codec_->sample_aspect_ratio = AVRational{queued.AspectNum, queued.AspectDen};
+    if (queued.AspectNum != 0)
+      codec_->sample_aspect_ratio = AVRational{queued.AspectNum, queued.AspectDen};
     const bool end = !frame;
     bool ok = ff::avcodec_send_frame(codec_, frame.get()) >= 0;
     std::vector<TEncoded> encoded;

@@ -55,7 +55,7 @@ class TEncoderThread {
   std::mutex lock_;
   std::condition_variable changed_;
   struct TQueued {
-    FramePtr Frame;  // none marks the end
+    FramePtr Frame;                    // none marks the end
     int AspectNum = 0, AspectDen = 1;  // a new sample aspect ratio when AspectNum != 0
   };
   std::deque<TQueued> frames_;

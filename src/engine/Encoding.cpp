@@ -12,7 +12,8 @@ namespace trovenix {
 
 void TCustomFFmpeg::WriteEncoded(TOutputStreamState& output, AVPacket& packet, const char* stats) {
   AVCodecContext* enc = output.Codec;
-  if (const std::uint8_t* quality = ff::av_packet_get_side_data(&packet, AV_PKT_DATA_QUALITY_STATS, nullptr)) {
+  if (const std::uint8_t* quality =
+          ff::av_packet_get_side_data(&packet, AV_PKT_DATA_QUALITY_STATS, nullptr)) {
     std::int32_t value;
     std::memcpy(&value, quality, sizeof value);
     output.Quality = value;
@@ -29,7 +30,8 @@ void TCustomFFmpeg::WriteEncoded(TOutputStreamState& output, AVPacket& packet, c
 
 int TCustomFFmpeg::SendToEncoder(TOutputStreamState& output, AVFrame* frame) {
   AVCodecContext* enc = output.Codec;
-  const char* failed = enc->codec_type == AVMEDIA_TYPE_VIDEO ? "Video encoding failed" : "Audio encoding failed";
+  const char* failed =
+      enc->codec_type == AVMEDIA_TYPE_VIDEO ? "Video encoding failed" : "Audio encoding failed";
   int lastSize = 0;
   if (TEncoderThread* thread = output.Video ? output.Video->EncoderThread() : nullptr) {
     // Whatever the encoder's thread has finished so far is written now; at

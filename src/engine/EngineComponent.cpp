@@ -58,7 +58,9 @@ void TCustomEngineComponent::ApplyLibraryLogLevel() const {
   LibraryLogLevel = ff::av_log_get_level();
 }
 
-void TCustomEngineComponent::SetProgressInterval(int ms) { progressIntervalMs_ = ms <= 100 ? 100 : ms; }
+void TCustomEngineComponent::SetProgressInterval(int ms) {
+  progressIntervalMs_ = ms <= 100 ? 100 : ms;
+}
 
 void TCustomEngineComponent::SetPreview(bool on) {
   preview_ = on;
@@ -155,8 +157,8 @@ bool TCustomEngineComponent::SetTaskOutput(int index, const std::string& fileNam
       task.OutputOptions = *options;
       ApplyOutputOptions(task, *options);
       if (options->CustomHook) {
-        task.CustomHookCallback = [this, &task](TBitmap& bitmap, std::int64_t frame, std::int64_t pts,
-                                                bool& update, bool& stop) {
+        task.CustomHookCallback = [this, &task](TBitmap& bitmap, std::int64_t frame,
+                                                std::int64_t pts, bool& update, bool& stop) {
           DoCustomHook(task, bitmap, static_cast<int>(frame), pts, update, stop);
         };
       } else if (options->BeforeHook) {
@@ -279,7 +281,8 @@ void TCustomEngineComponent::ResumeTasks() {
   for (int i = 0; TFFmpeg* task = TaskAt(i); ++i) task->Resume();
 }
 
-void TCustomEngineComponent::LogLibraryLine(std::uint32_t threadId, int level, const std::string& line) {
+void TCustomEngineComponent::LogLibraryLine(std::uint32_t threadId, int level,
+                                            const std::string& line) {
   TFFmpeg* owner = nullptr;
   {
     std::lock_guard<std::mutex> guard(tasksLock_);
@@ -307,8 +310,8 @@ void TCustomEngineComponent::DoLog(TFFmpeg* task, int level, const std::string& 
   if (OnLog) OnLog(task ? task->Index.load() : -1, EventLevel(level), text);
 }
 
-void TCustomEngineComponent::DoPreviewBitmap(TFFmpeg& task, const TBitmap& bitmap, std::int64_t ptsUs,
-                                             std::int64_t frameNumber) {
+void TCustomEngineComponent::DoPreviewBitmap(TFFmpeg& task, const TBitmap& bitmap,
+                                             std::int64_t ptsUs, std::int64_t frameNumber) {
   if (!OnPreviewBitmap) return;
   std::lock_guard<std::mutex> guard(previewStagingLock_);
   previewStaging_ = {task.Index, &bitmap, static_cast<int>(frameNumber), ptsUs};

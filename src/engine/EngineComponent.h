@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "base/UiThread.h"
 #include "engine/EngineOptions.h"
 #include "engine/FFmpegTask.h"
-#include "base/UiThread.h"
 #include "media/AVProbe.h"
 
 namespace trovenix {

@@ -19,12 +19,12 @@ enum class THookAction { haContinue, haIgnore, haStop };
 enum class TConvertPriority { tpIdle, tpLowest, tpLower, tpNormal };
 
 struct TInputOptions {
-  std::string FileName;    // set to the input file when empty
-  std::string FileFormat;  // forced input format
-  int StartTime = -1;              // ms, used when > 0
-  std::int64_t StartTimeUs = -1;   // µs, used when > 0, wins over StartTime
-  int ProgramID = -1;              // used when >= 0
-  std::string ExtOptions;          // name=value lines, applied first
+  std::string FileName;           // set to the input file when empty
+  std::string FileFormat;         // forced input format
+  int StartTime = -1;             // ms, used when > 0
+  std::int64_t StartTimeUs = -1;  // µs, used when > 0, wins over StartTime
+  int ProgramID = -1;             // used when >= 0
+  std::string ExtOptions;         // name=value lines, applied first
   int Reserved1 = 0, Reserved2 = 0;
 };
 
@@ -81,10 +81,10 @@ struct TOutputOptions {
   int Year = -1;
   int Track = -1;
   std::string Title, Author, Copyright, Comment, Album;  // at most 511 characters kept
-  std::string Genre;                                    // at most 31 characters kept
-  int Target = 0;             // 1 vcd, 2 svcd, 3 dvd
-  int TargetNorm = 0;         // 0 auto, 1 pal, 2 ntsc
-  int TargetDefaultNorm = 1;  // 1 pal, else ntsc
+  std::string Genre;                                     // at most 31 characters kept
+  int Target = 0;                                        // 1 vcd, 2 svcd, 3 dvd
+  int TargetNorm = 0;                                    // 0 auto, 1 pal, 2 ntsc
+  int TargetDefaultNorm = 1;                             // 1 pal, else ntsc
   bool CustomHook = false;
   bool BeforeHook = false;
   std::string HookTimeRanges;  // "start-end" in ms, comma separated

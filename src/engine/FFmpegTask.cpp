@@ -11,6 +11,8 @@ TFFmpeg::~TFFmpeg() {
   Probe.Close();
 }
 
-void TFFmpeg::ReleasingFiles() { Probe.Close(); }
+void TFFmpeg::ReleasingFiles() {
+  Probe.Close();
+}
 
 }  // namespace trovenix

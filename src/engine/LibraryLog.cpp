@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineComponent.h"
 #include "base/ThreadId.h"
+#include "engine/EngineComponent.h"
 #include "media/FFmpegLoader.h"
 
 extern "C" {

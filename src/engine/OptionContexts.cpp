@@ -20,7 +20,9 @@ constexpr std::array<int, 5> KindFlagMasks{AV_OPT_FLAG_VIDEO_PARAM, AV_OPT_FLAG_
 // The library's "b" is one option for audio and video; in our vocabulary "b"
 // is the video bit rate and "ab" the audio one, so "b" stays off the audio
 // context.
-bool SkipForKind(const std::string& name, int kind) { return name == "b" && kind == mkAudio; }
+bool SkipForKind(const std::string& name, int kind) {
+  return name == "b" && kind == mkAudio;
+}
 
 // Sets a library option by name on one object. Reports whether the object has
 // the option at all and the library's result.
@@ -48,7 +50,9 @@ void TCustomFFmpeg::CreateOptionContexts() {
   ff::av_opt_set_int(OptionContexts.SwsOpts.get(), "sws_flags", SwsFlags, 0);
 }
 
-void TCustomFFmpeg::ReleaseOptionContexts() { OptionContexts = TOptionContexts{}; }
+void TCustomFFmpeg::ReleaseOptionContexts() {
+  OptionContexts = TOptionContexts{};
+}
 
 bool TCustomFFmpeg::SetDefaultOption(const std::string& name, const std::string& value) {
   if (Trim(name).empty() || Trim(value).empty()) return false;
@@ -59,8 +63,8 @@ bool TCustomFFmpeg::SetDefaultOption(const std::string& name, const std::string&
   for (int kind = 0; kind < 5; ++kind) {
     if (SkipForKind(name, kind)) continue;
     // The option is looked up on the video context, whose options all kinds share.
-    if (!ff::av_opt_find(store.CodecOpts[mkVideo].get(), name.c_str(), nullptr,
-                         KindFlagMasks[kind], 0))
+    if (!ff::av_opt_find(store.CodecOpts[mkVideo].get(), name.c_str(), nullptr, KindFlagMasks[kind],
+                         0))
       continue;
     set = SetOnObject(store.CodecOpts[kind].get(), name, value);
     if (set.Result < 0) break;
@@ -68,7 +72,10 @@ bool TCustomFFmpeg::SetDefaultOption(const std::string& name, const std::string&
   if (!set.Option) set = SetOnObject(store.FormatOpts.get(), name, value);
   if (!set.Option) set = SetOnObject(store.SwsOpts.get(), name, value);
   if (!set.Option && name.size() > 1) {
-    const int kind = name[0] == 'a' ? mkAudio : name[0] == 'v' ? mkVideo : name[0] == 's' ? mkSubtitle : -1;
+    const int kind = name[0] == 'a'   ? mkAudio
+                     : name[0] == 'v' ? mkVideo
+                     : name[0] == 's' ? mkSubtitle
+                                      : -1;
     if (kind >= 0) set = SetOnObject(store.CodecOpts[kind].get(), name.substr(1), value);
   }
   if (!set.Option) return false;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/PreviewWindow.h"
-#include "media/MediaPtr.h"
 #include "media/FrameHook.h"
+#include "media/MediaPtr.h"
 
 extern "C" {
 #include <libavutil/rational.h>

@@ -18,18 +18,30 @@ struct TOptionRow {
 };
 
 // Value forms of the table.
-bool Flag(const std::string& value) { return value != "0"; }
-int Int(const std::string& value) { return ParseIntValue(value); }
-float Real(const std::string& value) { return static_cast<float>(ParseRealValue(value)); }
+bool Flag(const std::string& value) {
+  return value != "0";
+}
+int Int(const std::string& value) {
+  return ParseIntValue(value);
+}
+float Real(const std::string& value) {
+  return static_cast<float>(ParseRealValue(value));
+}
 
 void DoNothing(TCustomFFmpeg& task, const std::string& name, const std::string&);
 void Unsupported(TCustomFFmpeg&, const std::string& name, const std::string&) {
   throw FFmpegException("TODO: option - " + name);
 }
 
-#define ROW(name, body) \
-  TOptionRow { name, [](TCustomFFmpeg& t, const std::string& n, const std::string& v) { \
-    (void)t; (void)n; (void)v; body; } }
+#define ROW(name, body)                                                      \
+  TOptionRow {                                                               \
+    name, [](TCustomFFmpeg& t, const std::string& n, const std::string& v) { \
+      (void)t;                                                               \
+      (void)n;                                                               \
+      (void)v;                                                               \
+      body;                                                                  \
+    }                                                                        \
+  }
 
 // Looked up in this order; the first equal name decides.
 const std::array OptionTable{

@@ -1,10 +1,10 @@
 // Creating the outputs of a task with their streams.
-#include <string_view>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "base/Text.h"
 #include "engine/FFmpeg.h"

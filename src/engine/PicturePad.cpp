@@ -34,7 +34,8 @@ bool PlanarYuv8(const AVPixFmtDescriptor* desc) {
 }  // namespace
 
 void InnerArea(const AVFrame& picture, int top, int left, std::uint8_t* data[4], int linesize[4]) {
-  const AVPixFmtDescriptor* desc = ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+  const AVPixFmtDescriptor* desc =
+      ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
   for (int p = 0; p < 4; ++p) {
     data[p] = picture.data[p];
     linesize[p] = picture.linesize[p];
@@ -47,7 +48,8 @@ void InnerArea(const AVFrame& picture, int top, int left, std::uint8_t* data[4],
 
 void PaintBorders(AVFrame& picture, int top, int bottom, int left, int right,
                   const std::array<int, 3>& yuv) {
-  const AVPixFmtDescriptor* desc = ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+  const AVPixFmtDescriptor* desc =
+      ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
   const bool yuv8 = PlanarYuv8(desc);
   for (int p = 0; p < 4 && picture.data[p]; ++p) {
     const TPlaneGeometry g = Geometry(desc, p);

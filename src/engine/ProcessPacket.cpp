@@ -34,7 +34,8 @@ std::int64_t PacketDurationUs(const TInputStreamState& input, std::int64_t durat
 int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const AVPacket* packet) {
   if (input.NextPts == AV_NOPTS_VALUE) input.NextPts = input.Pts;
   if (packet && packet->dts != AV_NOPTS_VALUE)
-    input.Pts = input.NextPts = ff::av_rescale_q(packet->dts, input.Stream->time_base, MicrosecondBase);
+    input.Pts = input.NextPts =
+        ff::av_rescale_q(packet->dts, input.Stream->time_base, MicrosecondBase);
 
   if (!input.DecodingNeeded) {
     if (!packet) return 0;
@@ -162,7 +163,8 @@ void TCustomFFmpeg::CopyPacket(TOutputStreamState& output, TInputStreamState& in
   const AVRational from = input.Stream->time_base;
   const AVRational to = output.Stream->time_base;
   copy->stream_index = output.StreamIndex;
-  copy->pts = packet.pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : ff::av_rescale_q(packet.pts, from, to);
+  copy->pts =
+      packet.pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : ff::av_rescale_q(packet.pts, from, to);
   copy->dts = packet.dts == AV_NOPTS_VALUE ? ff::av_rescale_q(input.Pts, MicrosecondBase, to)
                                            : ff::av_rescale_q(packet.dts, from, to);
   copy->duration = ff::av_rescale_q(packet.duration, from, to);
@@ -182,8 +184,8 @@ void TCustomFFmpeg::EncodeSubtitle(TOutputStreamState& output, TInputStreamState
   if (SubtitleBuffer.empty()) SubtitleBuffer.resize(65536);
   const bool dvb = output.Codec->codec_id == AV_CODEC_ID_DVB_SUBTITLE;
   for (int i = 0; i < (dvb ? 2 : 1); ++i) {
-    const int size = ff::avcodec_encode_subtitle(output.Codec, SubtitleBuffer.data(),
-                                                 static_cast<int>(SubtitleBuffer.size()), &subtitle);
+    const int size = ff::avcodec_encode_subtitle(
+        output.Codec, SubtitleBuffer.data(), static_cast<int>(SubtitleBuffer.size()), &subtitle);
     if (size < 0) throw FFmpegException("Subtitle encoding failed");
     PacketPtr packet(ff::av_packet_alloc());
     if (ff::av_new_packet(packet.get(), size) < 0) throw FFmpegException("av_malloc fail");
@@ -191,7 +193,8 @@ void TCustomFFmpeg::EncodeSubtitle(TOutputStreamState& output, TInputStreamState
     packet->stream_index = output.StreamIndex;
     packet->pts = ff::av_rescale_q(pts, input.Stream->time_base, output.Stream->time_base);
     if (dvb) {
-      const std::uint32_t display = i == 0 ? subtitle.start_display_time : subtitle.end_display_time;
+      const std::uint32_t display =
+          i == 0 ? subtitle.start_display_time : subtitle.end_display_time;
       packet->pts += ff::av_rescale_q(90 * static_cast<std::int64_t>(display), AVRational{1, 90000},
                                       output.Stream->time_base);
     }
@@ -213,7 +216,8 @@ void TCustomFFmpeg::WriteFrame(TOutputStreamState& output, AVPacket& packet) {
     if (result < 0) {
       char what[256];
       std::snprintf(what, sizeof what, "%s failed for stream %d, codec %s", filter->filter->name,
-                    current->stream_index, output.Codec->codec ? output.Codec->codec->name : "copy");
+                    current->stream_index,
+                    output.Codec->codec ? output.Codec->codec->name : "copy");
       const std::string text = OpenErrorText(what, result);
       if (ExitOnError) throw FFmpegException(text);
       Log(text, 0);
@@ -227,7 +231,8 @@ void TCustomFFmpeg::WriteFrame(TOutputStreamState& output, AVPacket& packet) {
     const std::int64_t end = start + std::max<std::int64_t>(current->duration, 0);
     if (output.LastEnd == AV_NOPTS_VALUE || end > output.LastEnd) output.LastEnd = end;
   }
-  const int result = ff::av_interleaved_write_frame(OutputFiles[output.FileIndex]->Context.get(), current);
+  const int result =
+      ff::av_interleaved_write_frame(OutputFiles[output.FileIndex]->Context.get(), current);
   if (result < 0) throw FFmpegException(OpenErrorText("av_interleaved_write_frame()", result));
 }
 

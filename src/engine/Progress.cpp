@@ -1,8 +1,8 @@
 // Progress reports and the summary at the end of a run.
-#include <cmath>
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +28,8 @@ void Append(std::string& text, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(piece, sizeof piece, format, args);
   va_end(args);
-  text.append(piece, std::min(std::strlen(piece), std::size_t{1023} - std::min<std::size_t>(text.size(), 1023)));
+  text.append(piece, std::min(std::strlen(piece),
+                              std::size_t{1023} - std::min<std::size_t>(text.size(), 1023)));
 }
 
 float StreamQuality(const TOutputStreamState& output) {
@@ -67,11 +68,13 @@ void TCustomFFmpeg::ReportProgress(bool last) {
           for (int j = 0; j < 32; ++j)
             Append(text, "%X", static_cast<int>(std::lrint(std::log2(QpHistogram[j] + 1))));
         }
-        if (output->EncodingNeeded && (enc->flags & AV_CODEC_FLAG_PSNR)) AppendPsnr(text, *output, last);
+        if (output->EncodingNeeded && (enc->flags & AV_CODEC_FLAG_PSNR))
+          AppendPsnr(text, *output, last);
       }
     }
     if (output->LastEnd != AV_NOPTS_VALUE) {
-      const double streamTime = static_cast<double>(output->LastEnd) * av_q2d(output->Stream->time_base);
+      const double streamTime =
+          static_cast<double>(output->LastEnd) * av_q2d(output->Stream->time_base);
       if (streamTime < time && streamTime > 0) time = streamTime;
     }
   }
@@ -100,7 +103,8 @@ void TCustomFFmpeg::ReportProgress(bool last) {
   }
 }
 
-void TCustomFFmpeg::AppendPsnr(std::string& text, const TOutputStreamState& output, bool last) const {
+void TCustomFFmpeg::AppendPsnr(std::string& text, const TOutputStreamState& output,
+                               bool last) const {
   const AVCodecContext* enc = output.Codec;
   double errorSum = 0, scaleSum = 0;
   Append(text, "PSNR=");

@@ -35,9 +35,9 @@ struct TInputStreamState {
   AVStream* Stream = nullptr;
   bool Discard = true;  // no output takes its data
   bool DecodingNeeded = false;
-  std::int64_t WallStart = 0;          // microseconds, with rate emulation
+  std::int64_t WallStart = 0;             // microseconds, with rate emulation
   std::int64_t NextPts = AV_NOPTS_VALUE;  // microseconds
-  std::int64_t Pts = 0;                // microseconds
+  std::int64_t Pts = 0;                   // microseconds
   bool IsStart = true;
   // Correction of broken packet times in a container without discontinuities.
   std::int64_t DamageOffsetUs = 0;
@@ -73,10 +73,10 @@ struct TOutputStreamState {
   // Quality and per-plane errors of the last encoded picture, for the reports.
   double Quality = 0.0;
   std::array<std::uint64_t, 3> LastError{};
-  int PictureType = 0;  // AVPictureType of the last encoded picture
-  PacketPtr Packet;  // encoded packet, reused
-  CFilePtr LogFile;               // first-pass statistics
-  AvMemoryPtr<char> StatsIn;      // second-pass statistics handed to the encoder
+  int PictureType = 0;        // AVPictureType of the last encoded picture
+  PacketPtr Packet;           // encoded packet, reused
+  CFilePtr LogFile;           // first-pass statistics
+  AvMemoryPtr<char> StatsIn;  // second-pass statistics handed to the encoder
 
   // The video or the audio side of a re-encoded stream; neither for a
   // copied stream or subtitles. Last, so that a video path's encoder thread

@@ -31,10 +31,14 @@ std::int64_t Int64OrMinusOne(const std::string& text) {
   }
 }
 
-std::string Decimal(std::int64_t value) { return std::to_string(value); }
+std::string Decimal(std::int64_t value) {
+  return std::to_string(value);
+}
 
 // Texts of fixed-size fields keep what fits with their terminating zero.
-std::string Fixed(const std::string& text, std::size_t size) { return text.substr(0, size - 1); }
+std::string Fixed(const std::string& text, std::size_t size) {
+  return text.substr(0, size - 1);
+}
 
 }  // namespace
 
@@ -105,8 +109,8 @@ double LocalNowAsDateTime() {
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  const double seconds = static_cast<double>(now.tv_sec) + static_cast<double>(local.tm_gmtoff) +
-                         now.tv_nsec / 1e9;
+  const double seconds =
+      static_cast<double>(now.tv_sec) + static_cast<double>(local.tm_gmtoff) + now.tv_nsec / 1e9;
   return seconds / 86400.0 + UnixEpochDays;
 }
 
@@ -159,9 +163,9 @@ void ApplyOutputOptions(TCustomFFmpeg& task, const TOutputOptions& o) {
   option("s", o.FrameSize);
   option("aspect", o.AspectRatio);
   const std::pair<const char*, int> edges[] = {
-      {"croptop", o.CropTop}, {"cropbottom", o.CropBottom}, {"cropleft", o.CropLeft},
-      {"cropright", o.CropRight}, {"padtop", o.PadTop}, {"padbottom", o.PadBottom},
-      {"padleft", o.PadLeft}, {"padright", o.PadRight}};
+      {"croptop", o.CropTop},     {"cropbottom", o.CropBottom}, {"cropleft", o.CropLeft},
+      {"cropright", o.CropRight}, {"padtop", o.PadTop},         {"padbottom", o.PadBottom},
+      {"padleft", o.PadLeft},     {"padright", o.PadRight}};
   for (const auto& [name, value] : edges)
     if (value >= 0) task.ParseOption(name, Decimal(value));
   if (o.PadColor != 0) task.SetPadColor(o.PadColor);

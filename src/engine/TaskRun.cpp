@@ -1,7 +1,7 @@
 // The life of a task: preparation, start, the run on its thread, pause,
 // stop and the end notification.
-#include "engine/FFmpeg.h"
 #include "base/ThreadId.h"
+#include "engine/FFmpeg.h"
 #include "engine/ThreadPriority.h"
 #include "media/FFmpegLoader.h"
 
@@ -26,7 +26,7 @@ void TCustomFFmpeg::PrepareTask() {
 
 bool TCustomFFmpeg::Start(bool threaded, TConvertPriority priority) {
   if (Running || Terminated) return false;
-  const char* missing = OutputFiles.empty() ? NoOutputFileText
+  const char* missing = OutputFiles.empty()  ? NoOutputFileText
                         : InputFiles.empty() ? "At least one input file must be specified"
                                              : nullptr;
   if (missing) {

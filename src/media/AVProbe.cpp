@@ -18,8 +18,10 @@ namespace {
 constexpr AVRational MicrosecondBase{1, 1000000};
 
 std::int32_t ClampToInt32(std::int64_t value) {
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (value > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(value);
 }
 
@@ -40,7 +42,9 @@ bool IsVideoStream(const AVStream* stream) {
 
 TCustomAVProbe::TCustomAVProbe() = default;
 
-TCustomAVProbe::~TCustomAVProbe() { Close(); }
+TCustomAVProbe::~TCustomAVProbe() {
+  Close();
+}
 
 void TCustomAVProbe::CheckLibraries() {
   const TFFmpegLoader& loader = FFLoader();

@@ -48,12 +48,14 @@ void Resolve(const std::string& fileName, void* handle, const char* name, Functi
 #define TROVENIX_CLEAR(name) ff::name = nullptr;
 #define TROVENIX_CLEAR_RUNTIME(name, symbol) ff::name = nullptr;
 
-#define TROVENIX_LIBRARY_PROCS(lib, LIST, after)                 \
-  void Load##lib(const std::string& fileName, void* handle) {   \
-    LIST(TROVENIX_RESOLVE)                                       \
-    after;                                                       \
-  }                                                              \
-  void Unload##lib() { LIST(TROVENIX_CLEAR) }
+#define TROVENIX_LIBRARY_PROCS(lib, LIST, after)              \
+  void Load##lib(const std::string& fileName, void* handle) { \
+    LIST(TROVENIX_RESOLVE)                                    \
+    after;                                                    \
+  }                                                           \
+  void Unload##lib() {                                        \
+    LIST(TROVENIX_CLEAR)                                      \
+  }
 
 TROVENIX_LIBRARY_PROCS(AVCodec, TROVENIX_AVCODEC_ENTRY_POINTS, (void)0)
 // Devices are registered once all of libavdevice's entry points are bound.
@@ -67,6 +69,8 @@ TROVENIX_LIBRARY_PROCS(SwResample, TROVENIX_SWRESAMPLE_ENTRY_POINTS, (void)0)
 void LoadMyUtil(const std::string& fileName, void* handle) {
   TROVENIX_MYUTIL_ENTRY_POINTS(TROVENIX_RESOLVE_RUNTIME)
 }
-void UnloadMyUtil() { TROVENIX_MYUTIL_ENTRY_POINTS(TROVENIX_CLEAR_RUNTIME) }
+void UnloadMyUtil() {
+  TROVENIX_MYUTIL_ENTRY_POINTS(TROVENIX_CLEAR_RUNTIME)
+}
 
 }  // namespace trovenix::entry_points

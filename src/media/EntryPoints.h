@@ -12,7 +12,7 @@ using LoadProc = void (*)(const std::string& fileName, void* handle);
 // Empty every entry-point variable of the library.
 using UnloadProc = void (*)();
 
-#define TROVENIX_LIBRARY_PROCS(lib) \
+#define TROVENIX_LIBRARY_PROCS(lib)                          \
   void Load##lib(const std::string& fileName, void* handle); \
   void Unload##lib();
 TROVENIX_LIBRARY_PROCS(AVCodec)

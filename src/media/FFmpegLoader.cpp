@@ -117,9 +117,13 @@ std::string DefaultLibraryPath() {
   return (exe.parent_path() / "Common Files").string();
 }
 
-void TFFmpegLoader::SetLibraryPath(const std::string& folder) { LibraryPath = folder; }
+void TFFmpegLoader::SetLibraryPath(const std::string& folder) {
+  LibraryPath = folder;
+}
 
-std::string TFFmpegLoader::GetLastLoadError() const { return LastLoadError; }
+std::string TFFmpegLoader::GetLastLoadError() const {
+  return LastLoadError;
+}
 
 std::string TFFmpegLoader::LibraryFileName(TLibraryIndex index) const {
   const TLibraryItem& item = LibraryTable.at(index);

@@ -45,7 +45,7 @@ class TLibrarySet {
   std::uint32_t bits_ = 0;
 };
 
-inline constexpr TLibrarySet EngineLibraries{liAVCodec, liAVFilter, liAVFormat, liAVUtil,
+inline constexpr TLibrarySet EngineLibraries{liAVCodec, liAVFilter, liAVFormat,  liAVUtil,
                                              liSwScale, liMyUtil,   liSwResample};
 inline constexpr TLibrarySet PlayerLibraries{liAVCodec, liAVFormat, liAVUtil, liSwScale,
                                              liSwResample};

@@ -8,7 +8,9 @@
 
 namespace trovenix {
 
-void ResetFrameConverter(FrameConverter& converter) { converter = FrameConverter{}; }
+void ResetFrameConverter(FrameConverter& converter) {
+  converter = FrameConverter{};
+}
 
 std::unique_ptr<TBitmap> NewBitmap(int width, int height) {
   return std::make_unique<TBitmap>(width, height);
@@ -46,7 +48,8 @@ bool PictureToBitmap(FrameConverter& converter, const TPicture& source, int sour
   const int rows = std::min(height, bitmap.Height());
   const int bytes = std::min(current.linesize[0], bitmap.Stride());
   for (int r = 0; r < rows; ++r)
-    std::memcpy(bitmap.Row(r), current.data[0] + static_cast<std::ptrdiff_t>(r) * current.linesize[0],
+    std::memcpy(bitmap.Row(r),
+                current.data[0] + static_cast<std::ptrdiff_t>(r) * current.linesize[0],
                 static_cast<std::size_t>(std::max(bytes, 0)));
   return true;
 }

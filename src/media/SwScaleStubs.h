@@ -8,12 +8,12 @@ extern "C" {
 #include "media/AVUtilStubs.h"
 
 #define TROVENIX_SWSCALE_ENTRY_POINTS(X) \
-  X(sws_alloc_context)    \
-  X(sws_freeContext)      \
-  X(sws_getCachedContext) \
-  X(sws_getContext)       \
-  X(sws_isSupportedInput) \
-  X(sws_isSupportedOutput) \
+  X(sws_alloc_context)                   \
+  X(sws_freeContext)                     \
+  X(sws_getCachedContext)                \
+  X(sws_getContext)                      \
+  X(sws_isSupportedInput)                \
+  X(sws_isSupportedOutput)               \
   X(sws_scale)
 
 namespace ff {

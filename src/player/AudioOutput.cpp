@@ -4,8 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "media/AVCodecStubs.h"
 #include "base/Text.h"
+#include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
 #include "media/SwResampleStubs.h"
@@ -152,7 +152,8 @@ double AudioClock(const TPlaybackState& s) {
   const std::int64_t now = ff::av_gettime();
   std::lock_guard lock(s.AudioClockLock);
   if (s.AudioClockSpan <= 0) return s.AudioClockEnd;
-  const double played = std::clamp(static_cast<double>(now - s.AudioClockUs) / 1e6, 0.0, s.AudioClockSpan);
+  const double played =
+      std::clamp(static_cast<double>(now - s.AudioClockUs) / 1e6, 0.0, s.AudioClockSpan);
   return s.AudioClockEnd - s.AudioClockSpan + played;
 }
 

@@ -198,7 +198,8 @@ bool TCustomPlayer::Open(const std::string& fileName, TNativeWindow window) {
   Close(true);
 
   if (sdl::SDL_Init(ffplay::PlayerSdlSystems) != 0) {
-    d.Log(TLogType::ltError, "Could not initialize SDL: " + Trim(sdl::SDL_GetError(), WhiteSpace), true);
+    d.Log(TLogType::ltError, "Could not initialize SDL: " + Trim(sdl::SDL_GetError(), WhiteSpace),
+          true);
     return false;
   }
   if (window != 0) {
@@ -217,7 +218,8 @@ bool TCustomPlayer::Open(const std::string& fileName, TNativeWindow window) {
   }
   if (!ffplay::RegisterEvents()) {
     ffplay::QuitSdl();
-    d.Log(TLogType::ltError, "Could not initialize SDL: " + Trim(sdl::SDL_GetError(), WhiteSpace), true);
+    d.Log(TLogType::ltError, "Could not initialize SDL: " + Trim(sdl::SDL_GetError(), WhiteSpace),
+          true);
     return false;
   }
   if (DisableDisplay) DisableVideo = true;

@@ -17,8 +17,8 @@ bool PlayWavAndWait(const std::uint8_t* data, std::size_t size) {
   SDL_AudioSpec format{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (sdl::SDL_LoadWAV_RW(sdl::SDL_RWFromConstMem(data, static_cast<int>(size)), 1, &format, &buffer,
-                          &length) != nullptr) {
+  if (sdl::SDL_LoadWAV_RW(sdl::SDL_RWFromConstMem(data, static_cast<int>(size)), 1, &format,
+                          &buffer, &length) != nullptr) {
     format.callback = nullptr;
     const SDL_AudioDeviceID device = sdl::SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
     if (device != 0) {

@@ -1,8 +1,8 @@
 // The player's SDL user events and its one-shot refresh timer.
 #include <mutex>
 
-#include "media/AVUtilStubs.h"
 #include "base/Text.h"
+#include "media/AVUtilStubs.h"
 #include "player/FFPlay.h"
 #include "player/PlaybackParts.h"
 #include "player/SdlStubs.h"

@@ -18,9 +18,9 @@ inline constexpr int MaxAudioVolume = 128;
 
 // durationUs: -1 when unknown, 0 for an image sequence; frame size -1 x -1
 // without a picture. The handler may set the video window size.
-using TFileOpenEvent = std::function<void(TCustomPlayer& sender, std::int64_t durationUs,
-                                          int frameWidth, int frameHeight, int& screenWidth,
-                                          int& screenHeight)>;
+using TFileOpenEvent =
+    std::function<void(TCustomPlayer& sender, std::int64_t durationUs, int frameWidth,
+                       int frameHeight, int& screenWidth, int& screenHeight)>;
 // Runs on the video thread; the handler may draw on the bitmap.
 using THookEvent = std::function<void(TCustomPlayer& sender, TBitmap& bitmap, std::int64_t ptsUs)>;
 // The engine component has its own TLogEvent; this is the player's.

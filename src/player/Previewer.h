@@ -7,8 +7,8 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/PreviewWindow.h"
 #include "base/UiThread.h"
+#include "engine/PreviewWindow.h"
 
 namespace trovenix {
 

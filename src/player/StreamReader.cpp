@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "media/AVCodecStubs.h"
 #include "base/Text.h"
+#include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
 #include "media/DisplayRotation.h"
@@ -85,7 +85,8 @@ bool OpenComponent(TPlaybackState& s, int index) {
     s.AudioQueue.Reset();
     s.AudioDevice = sdl::SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (s.AudioDevice == 0) {
-      s.Owner->Log(TLogType::ltError, "SDL_OpenAudio() failed: " + Trim(sdl::SDL_GetError(), WhiteSpace));
+      s.Owner->Log(TLogType::ltError,
+                   "SDL_OpenAudio() failed: " + Trim(sdl::SDL_GetError(), WhiteSpace));
       s.AudioDecoder.reset();
       s.AudioStream = nullptr;
       s.AudioStreamIndex = -1;

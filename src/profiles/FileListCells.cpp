@@ -36,8 +36,7 @@ std::string VideoSizeCellText(int width, int height) {
 std::string FrameRateCellText(int numerator, int denominator) {
   if (denominator == 0) return "Unknown";
   // Halves go to even: nearbyint follows the default rounding mode.
-  const double hundredths =
-      std::nearbyint(static_cast<double>(numerator) / denominator * 100.0);
+  const double hundredths = std::nearbyint(static_cast<double>(numerator) / denominator * 100.0);
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", hundredths / 100.0);
   std::string s = text;

@@ -26,7 +26,8 @@ TEST(TextTest, TrimRemovesTheGivenBlanksAtBothEnds) {
       {"", " ", ""},
       {nullptr, WhiteSpace, ""},
   };
-  for (const TCase& c : cases) EXPECT_EQ(Trim(c.Text, c.Blanks), c.Expected) << (c.Text ? c.Text : "null");
+  for (const TCase& c : cases)
+    EXPECT_EQ(Trim(c.Text, c.Blanks), c.Expected) << (c.Text ? c.Text : "null");
   EXPECT_EQ(Trim(std::string(" 320x240 ")), "320x240");
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/EventLoop.h"
 #include "batch/BatchDriver.h"
 #include "batch/BatchFakes.h"
 #include "engine/EngineComponent.h"
-#include "base/EventLoop.h"
 #include "profiles/FormatCatalogue.h"
 #include "support/Fixtures.h"
 

@@ -21,7 +21,7 @@ TEST(ProbeCommand, PrintsTheFileListCells) {
   const test::CommandResult result =
       Convert("--probe " + ShellQuote(ntsc) + " " + ShellQuote(film) + " " + ShellQuote(audio));
   EXPECT_EQ(result.Status, 0);
-  EXPECT_EQ(result.Output, ntsc + "\t320x240\t29.97\t00:00:01\n" +  //
+  EXPECT_EQ(result.Output, ntsc + "\t320x240\t29.97\t00:00:01\n" +      //
                                film + "\t176x144\t23.98\t00:00:00\n" +  //
                                audio + "\t \t \t00:00:02\n");
 }
@@ -32,8 +32,8 @@ TEST(ProbeCommand, ReportsFilesItCannotOpen) {
   const test::CommandResult result =
       Convert("--probe " + ShellQuote(text) + " " + ShellQuote(audio));
   EXPECT_EQ(result.Status, 1);
-  EXPECT_EQ(result.Output, text + "\tError\t" + text + ": Unknown format\n" + audio +
-                               "\t \t \t00:00:02\n");
+  EXPECT_EQ(result.Output,
+            text + "\tError\t" + text + ": Unknown format\n" + audio + "\t \t \t00:00:02\n");
 }
 
 TEST(ProbeCommand, HelpAndUsageErrors) {

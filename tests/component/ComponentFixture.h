@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineComponent.h"
 #include "base/EventLoop.h"
 #include "base/ThreadId.h"
+#include "engine/EngineComponent.h"
 #include "support/Fixtures.h"
 
 namespace trovenix::test {
@@ -30,7 +30,8 @@ class ComponentTest : public ::testing::Test {
     LoadLibrariesOrFail();
     ASSERT_TRUE(component.LoadLibraries("")) << component.LastErrorText();
     component.SetLogLevel(TLogLevel::llQuiet);
-    component.OnTerminate = [this](int index, bool finished, bool exception, const std::string& message) {
+    component.OnTerminate = [this](int index, bool finished, bool exception,
+                                   const std::string& message) {
       std::lock_guard<std::mutex> guard(lock);
       ends.push_back({index, finished, exception, message, CurrentThreadId(),
                       std::chrono::steady_clock::now()});

@@ -19,8 +19,9 @@ TEST_F(ComponentTest, LibraryLinesArriveWholeFromEachThread) {
   other.join();
   EXPECT_EQ(lines, (std::vector<std::pair<int, std::string>>{{-1, "another thread"}}));
   ff::av_log(nullptr, 0, "second half\nand %d more\n", 2);
-  EXPECT_EQ(lines, (std::vector<std::pair<int, std::string>>{
-                       {-1, "another thread"}, {-1, "first half, second half"}, {-1, "and 2 more"}}));
+  EXPECT_EQ(lines,
+            (std::vector<std::pair<int, std::string>>{
+                {-1, "another thread"}, {-1, "first half, second half"}, {-1, "and 2 more"}}));
   // Above the level: dropped.
   ff::av_log(nullptr, 32, "information\n");
   EXPECT_EQ(lines.size(), 3u);

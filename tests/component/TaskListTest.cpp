@@ -62,8 +62,8 @@ TEST_F(ComponentTest, CreateAndOutputFailuresTellWhy) {
     EXPECT_EQ(component.TaskCount(), index + 1);  // the task stays for the caller to delete
   }
   EXPECT_FALSE(component.SetTaskOutput(0, Output("rejected.nosuchextension")));
-  EXPECT_EQ(component.LastErrorText(),
-            "Unable to find a suitable output format for '" + Output("rejected.nosuchextension") + "'");
+  EXPECT_EQ(component.LastErrorText(), "Unable to find a suitable output format for '" +
+                                           Output("rejected.nosuchextension") + "'");
 }
 
 TEST_F(ComponentTest, PropertiesAndTheirEffectOnTasks) {

@@ -17,7 +17,7 @@ TEST(TaskOptions, HookTimeRanges) {
       {"5000-1000", {}},
       {"abc", {}},
       {"", {}},
-      {"-5", {{-1000, 5000}}},  // no start reads as -1
+      {"-5", {{-1000, 5000}}},         // no start reads as -1
       {"x-5000", {{-1000, 5000000}}},  // a start that is no number reads as -1
       {"0-0,7-", {{0, 0}}},
       {"99999999999999999-99999999999999999", {}},  // too large for microseconds

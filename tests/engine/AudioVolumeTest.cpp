@@ -19,7 +19,8 @@ std::vector<std::int16_t> Scaled(std::vector<std::int16_t> samples, int volume) 
 }
 
 TEST(AudioVolume, SixteenBitRule) {
-  EXPECT_EQ(Scaled({1000, 20000, -20000, 0}, 512), (std::vector<std::int16_t>{2000, 32767, -32768, 0}));
+  EXPECT_EQ(Scaled({1000, 20000, -20000, 0}, 512),
+            (std::vector<std::int16_t>{2000, 32767, -32768, 0}));
   EXPECT_EQ(Scaled({3, -3}, 128), (std::vector<std::int16_t>{2, -1}));
   const std::vector<std::int16_t> any{1, -1, 12345, -32768, 32767};
   EXPECT_EQ(Scaled(any, 256), any);

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "TaskFixture.h"
 #include "engine/FFmpeg.h"
 #include "support/Fixtures.h"
-#include "TaskFixture.h"
 
 namespace trovenix::test {
 

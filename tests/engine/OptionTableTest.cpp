@@ -68,7 +68,8 @@ TEST_F(Option, NumbersThatAreNotNumbersRaiseConversionErrors) {
 }
 
 TEST_F(Option, DoNothingRowsOnlyReport) {
-  for (const char* name : {"L", "h", "version", "formats", "i", "y", "benchmark", "apre", "vpre", "spre"}) {
+  for (const char* name :
+       {"L", "h", "version", "formats", "i", "y", "benchmark", "apre", "vpre", "spre"}) {
     log.clear();
     task.ParseOption(name, "x");
     ASSERT_EQ(log.size(), 1u) << name;

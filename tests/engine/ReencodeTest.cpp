@@ -22,7 +22,8 @@ std::vector<TProbed> ProbeStreams(const std::string& file) {
   const auto result = test::RunCommand(
       "ffprobe -v error -count_packets -show_entries "
       "stream=codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_packets "
-      "-of default=nw=0 " + test::ShellQuote(file));
+      "-of default=nw=0 " +
+      test::ShellQuote(file));
   std::vector<TProbed> streams;
   std::istringstream lines(result.Output);
   std::string line;
@@ -67,15 +68,20 @@ TEST_F(Reencode, ContainersAndCodecsGetWhatWasAsked) {
   } cases[] = {
       {"mpeg4-aac.mp4",
        {{"vcodec", "mpeg4"}, {"acodec", "aac"}, {"s", "320x240"}, {"r", "25"}, {"ar", "44100"}},
-       {"mpeg4", 320, 240, "25/1"}, {"aac", 0, 0, "", 44100, 2}},
+       {"mpeg4", 320, 240, "25/1"},
+       {"aac", 0, 0, "", 44100, 2}},
       {"mpeg1-mp2.mpg",
        {{"vcodec", "mpeg1video"}, {"acodec", "mp2"}, {"s", "176x144"}, {"ar", "44100"}},
-       {"mpeg1video", 176, 144, "25/1"}, {"mp2", 0, 0, "", 44100, 2}},
+       {"mpeg1video", 176, 144, "25/1"},
+       {"mp2", 0, 0, "", 44100, 2}},
       {"wmv2-wma.asf",
        {{"vcodec", "wmv2"}, {"acodec", "wmav2"}, {"ar", "44100"}, {"b", "400000"}},
-       {"wmv2", 320, 240, "25/1"}, {"wmav2", 0, 0, "", 44100, 2}},
-      {"x264-aac.mp4", {{"vcodec", "libx264"}, {"acodec", "aac"}, {"ar", "48000"}},
-       {"h264", 320, 240, "25/1"}, {"aac", 0, 0, "", 48000, 2}},
+       {"wmv2", 320, 240, "25/1"},
+       {"wmav2", 0, 0, "", 44100, 2}},
+      {"x264-aac.mp4",
+       {{"vcodec", "libx264"}, {"acodec", "aac"}, {"ar", "48000"}},
+       {"h264", 320, 240, "25/1"},
+       {"aac", 0, 0, "", 48000, 2}},
   };
   for (const auto& c : cases) {
     const auto streams = ProbeStreams(Convert(Source(), c.file, c.options));
@@ -92,14 +98,18 @@ TEST_F(Reencode, ContainersAndCodecsGetWhatWasAsked) {
 }
 
 TEST_F(Reencode, AudioOnlyOutputs) {
-  const std::string mono = test::MakeClip("mono-22k.wav", "-f lavfi -i sine=sample_rate=22050 -ac 1 -t 1");
+  const std::string mono =
+      test::MakeClip("mono-22k.wav", "-f lavfi -i sine=sample_rate=22050 -ac 1 -t 1");
   const struct {
     std::string input;
     const char* file;
     std::vector<std::pair<std::string, std::string>> options;
     TProbed audio;
   } cases[] = {
-      {Source(), "lame.mp3", {{"acodec", "libmp3lame"}, {"ar", "48000"}}, {"mp3", 0, 0, "", 48000, 2}},
+      {Source(),
+       "lame.mp3",
+       {{"acodec", "libmp3lame"}, {"ar", "48000"}},
+       {"mp3", 0, 0, "", 48000, 2}},
       {Source(), "adts.aac", {{"acodec", "aac"}, {"ar", "44100"}}, {"aac", 0, 0, "", 44100, 2}},
       {mono, "stereo.wav", {{"ac", "2"}, {"ar", "22050"}}, {"pcm_s16le", 0, 0, "", 22050, 2}},
   };
@@ -139,10 +149,15 @@ TEST_F(Reencode, FrameRateSyncDropsAndDuplicates) {
 }
 
 TEST_F(Reencode, CropPadAndScaleGiveTheRequestedSize) {
-  const auto streams = ProbeStreams(Convert(
-      Source(), "boxed.avi",
-      {{"vcodec", "mpeg4"}, {"an", ""}, {"croptop", "20"}, {"cropbottom", "20"}, {"s", "160x100"},
-       {"padtop", "10"}, {"padbottom", "10"}, {"padcolor", "255"}}));
+  const auto streams = ProbeStreams(Convert(Source(), "boxed.avi",
+                                            {{"vcodec", "mpeg4"},
+                                             {"an", ""},
+                                             {"croptop", "20"},
+                                             {"cropbottom", "20"},
+                                             {"s", "160x100"},
+                                             {"padtop", "10"},
+                                             {"padbottom", "10"},
+                                             {"padcolor", "255"}}));
   ASSERT_EQ(streams.size(), 1u);
   EXPECT_EQ(streams[0].Width, 160);
   EXPECT_EQ(streams[0].Height, 120);
@@ -157,9 +172,9 @@ TEST_F(Reencode, ScaledPicturesHeldByTheEncoderAreNotDrawnOver) {
       Convert(Source(), "held.avi",
               {{"vcodec", "mpeg4"}, {"bf", "2"}, {"qscale", "2"}, {"s", "640x480"}, {"an", ""}});
   const std::string stats = output + ".psnr";
-  test::RunCommand("ffmpeg -v error -y -i " + test::ShellQuote(output) + " -i " +
-                   test::ShellQuote(Source()) + " -lavfi \"[1:v]scale=640:480[r];[0:v][r]psnr=stats_file=" +
-                   stats + "\" -f null -");
+  test::RunCommand(
+      "ffmpeg -v error -y -i " + test::ShellQuote(output) + " -i " + test::ShellQuote(Source()) +
+      " -lavfi \"[1:v]scale=640:480[r];[0:v][r]psnr=stats_file=" + stats + "\" -f null -");
   std::ifstream lines(stats);
   std::string line;
   int frames = 0, poor = 0;
@@ -189,7 +204,8 @@ TEST_F(Reencode, TwoPassReachesTheTarget) {
   const std::string output = Convert(Source(), "pass2.avi", second);
   // Two seconds are too few to reach the rate; the second pass still spends
   // clearly fewer bits than the first, which had no statistics to go by.
-  EXPECT_LT(fs::file_size(output) * 10, fs::file_size(test::FixturePath("reencode-out/pass1.avi")) * 9);
+  EXPECT_LT(fs::file_size(output) * 10,
+            fs::file_size(test::FixturePath("reencode-out/pass1.avi")) * 9);
 }
 
 }  // namespace

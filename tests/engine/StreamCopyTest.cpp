@@ -15,17 +15,19 @@ namespace trovenix {
 namespace {
 
 std::string H264AacClip() {
-  return test::MakeClip("h264-aac-2s.mp4",
-                        "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi "
-                        "-i sine=frequency=440:sample_rate=48000 -t 2 -c:v libx264 -preset ultrafast "
-                        "-g 12 -c:a aac -shortest");
+  return test::MakeClip(
+      "h264-aac-2s.mp4",
+      "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi "
+      "-i sine=frequency=440:sample_rate=48000 -t 2 -c:v libx264 -preset ultrafast "
+      "-g 12 -c:a aac -shortest");
 }
 
 // Packets per stream type ("video", "audio") as ffprobe counts them.
 std::map<std::string, int> PacketCounts(const std::string& file) {
   const auto result = test::RunCommand(
       "ffprobe -v error -count_packets -show_entries stream=index,codec_type,nb_read_packets "
-      "-of csv=p=0 " + test::ShellQuote(file));
+      "-of csv=p=0 " +
+      test::ShellQuote(file));
   // Containers with programs list their streams twice; each index counts once.
   std::map<std::string, int> counts;
   std::set<std::string> seen;
@@ -78,7 +80,8 @@ TEST_F(StreamCopy, EveryPacketReachesEachContainer) {
     RunToEnd();
     EXPECT_TRUE(task.Finished) << name;
     EXPECT_EQ(PacketCounts(output), expected) << name;
-    EXPECT_NEAR(test::ProbeDurationSeconds(output), test::ProbeDurationSeconds(input), 0.04 + 0.001) << name;
+    EXPECT_NEAR(test::ProbeDurationSeconds(output), test::ProbeDurationSeconds(input), 0.04 + 0.001)
+        << name;
   }
 }
 
@@ -185,7 +188,8 @@ TEST_F(StreamCopy, SetupErrorsKeepWhatStoodThere) {
     Configure(input, Output("preview.mov"));
     task.PreviewFlags = flags;
     RunToEnd(false);
-    EXPECT_EQ(task.ErrorMessage, "-vcodec copy and PostHooks are incompatible (frames are not decoded)");
+    EXPECT_EQ(task.ErrorMessage,
+              "-vcodec copy and PostHooks are incompatible (frames are not decoded)");
   }
 }
 
@@ -233,8 +237,9 @@ TEST_F(StreamCopy, ProgressReportsWhatWasWritten) {
       EXPECT_LE(report.CurrentDurationMs, report.TotalDurationMs + 100);
     bool summary = false;
     for (const auto& line : log)
-      summary = summary || (line.second.rfind("video:", 0) == 0 &&
-                            line.second.find(" global headers:0kB muxing overhead ") != std::string::npos);
+      summary = summary ||
+                (line.second.rfind("video:", 0) == 0 &&
+                 line.second.find(" global headers:0kB muxing overhead ") != std::string::npos);
     EXPECT_TRUE(summary);
   }
 }
@@ -275,9 +280,10 @@ namespace {
 // Damaged sources either fail with a text or convert what can be read; they
 // neither crash nor hang, and a failure leaves no output behind.
 TEST_F(StreamCopy, DamagedSourcesFailCleanlyOrGiveShorterOutput) {
-  const std::string ts = test::MakeClip(
-      "mpeg2-mp2-2s.ts", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine -t 2 "
-                         "-c:v mpeg2video -c:a mp2 -shortest");
+  const std::string ts =
+      test::MakeClip("mpeg2-mp2-2s.ts",
+                     "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine -t 2 "
+                     "-c:v mpeg2video -c:a mp2 -shortest");
   const auto bytes = [](const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -155,9 +155,10 @@ TEST_F(AVProbeTest, AudioOnlyFileHasNoVideo) {
 
 TEST_F(AVProbeTest, CoverArtIsNotCountedAsVideo) {
   const std::string cover = MakeClip("cover.png", "-f lavfi -i testsrc=size=64x64 -frames:v 1");
-  const std::string song = MakeClip(
-      "with-cover.mp3", "-f lavfi -i sine=duration=0.5 -i " + test::ShellQuote(cover) +
-                            " -map 0:a -map 1:v -c:a libmp3lame -c:v copy -disposition:v attached_pic");
+  const std::string song =
+      MakeClip("with-cover.mp3",
+               "-f lavfi -i sine=duration=0.5 -i " + test::ShellQuote(cover) +
+                   " -map 0:a -map 1:v -c:a libmp3lame -c:v copy -disposition:v attached_pic");
   ASSERT_TRUE(probe.LoadFile(song)) << probe.LastError();
   EXPECT_EQ(probe.StreamCount(), 2);
   EXPECT_EQ(probe.AudioStreamCount(), 1);
@@ -167,9 +168,11 @@ TEST_F(AVProbeTest, CoverArtIsNotCountedAsVideo) {
 
 TEST_F(AVProbeTest, BadInputGivesTheMatchingText) {
   namespace fs = std::filesystem;
-  const std::string full = MakeClip("whole.mp4", "-f lavfi -i testsrc=size=160x120:rate=25 -t 1 -c:v mpeg4");
+  const std::string full =
+      MakeClip("whole.mp4", "-f lavfi -i testsrc=size=160x120:rate=25 -t 1 -c:v mpeg4");
   std::string head(4000, '\0');
-  std::ifstream(full, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+  std::ifstream(full, std::ios::binary)
+      .read(head.data(), static_cast<std::streamsize>(head.size()));
   const std::string folder = test::FixturePath("a-folder.mp4");
   fs::create_directories(folder);
   const struct {

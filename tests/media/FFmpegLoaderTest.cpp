@@ -120,10 +120,11 @@ TEST_F(FFmpegLoaderTest, DeviceLibraryLoadsAndRegisters) {
 }
 
 TEST_F(FFmpegLoaderTest, MissingEntryPointFailsTheWholeSet) {
-  loader.SetLibraryPath(
-      FolderWithSwScale(fs::temp_directory_path() / "trovenix-missing-entry", SWSCALE_STUB_INCOMPLETE));
+  loader.SetLibraryPath(FolderWithSwScale(fs::temp_directory_path() / "trovenix-missing-entry",
+                                          SWSCALE_STUB_INCOMPLETE));
   EXPECT_FALSE(loader.LoadLibrarySet(EngineLibraries));
-  const std::string expected = "Load function sws_scale@" + loader.LibraryFileName(liSwScale) + " error: ";
+  const std::string expected =
+      "Load function sws_scale@" + loader.LibraryFileName(liSwScale) + " error: ";
   EXPECT_EQ(loader.GetLastLoadError().rfind(expected, 0), 0u) << loader.GetLastLoadError();
   EXPECT_GT(loader.GetLastLoadError().size(), expected.size()) << "the system's reason follows";
   for (int i = 0; i < LibraryCount; ++i) {
@@ -166,8 +167,9 @@ TEST_F(FFmpegLoaderTest, CommonFilesBesideTheProgramComeFirst) {
 }
 
 TEST_F(FFmpegLoaderTest, EmptySetIsAnAssertionFailure) {
-  for (auto call : {+[] { FFLoader().LoadLibrarySet({}); }, +[] { FFLoader().UnloadLibrarySet({}); },
-                    +[] { FFLoader().LibrarySetLoaded({}); }}) {
+  for (auto call :
+       {+[] { FFLoader().LoadLibrarySet({}); }, +[] { FFLoader().UnloadLibrarySet({}); },
+        +[] { FFLoader().LibrarySetLoaded({}); }}) {
     try {
       call();
       ADD_FAILURE() << "no exception";

@@ -26,14 +26,23 @@ TEST(FileListCells, FrameRateInShortestForm) {
     int num, den;
     std::string text;
   } cases[] = {
-      {30000, 1001, "29.97"}, {24000, 1001, "23.98"}, {25, 1, "25"},  {25, 2, "12.5"},
-      {60000, 1001, "59.94"}, {1, 8, "0.12"},         {3, 8, "0.38"},  // halves to even
-      {0, 1, "0"},            {25, 0, "Unknown"},
+      {30000, 1001, "29.97"},
+      {24000, 1001, "23.98"},
+      {25, 1, "25"},
+      {25, 2, "12.5"},
+      {60000, 1001, "59.94"},
+      {1, 8, "0.12"},
+      {3, 8, "0.38"},  // halves to even
+      {0, 1, "0"},
+      {25, 0, "Unknown"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FrameRateCellText(c.num, c.den), c.text) << c.num << "/" << c.den;
+  for (const auto& c : cases)
+    EXPECT_EQ(FrameRateCellText(c.num, c.den), c.text) << c.num << "/" << c.den;
 }
 
-TEST(FileListCells, VideoSize) { EXPECT_EQ(VideoSizeCellText(640, 480), "640x480"); }
+TEST(FileListCells, VideoSize) {
+  EXPECT_EQ(VideoSizeCellText(640, 480), "640x480");
+}
 
 }  // namespace
 }  // namespace trovenix

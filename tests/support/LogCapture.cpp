@@ -26,7 +26,9 @@ LogCapture::LogCapture() {
   ff::av_log_set_callback(Collect);
 }
 
-LogCapture::~LogCapture() { ff::av_log_set_callback(ff::av_log_default_callback); }
+LogCapture::~LogCapture() {
+  ff::av_log_set_callback(ff::av_log_default_callback);
+}
 
 std::vector<LogCapture::Line> LogCapture::Lines() const {
   std::lock_guard<std::mutex> guard(Lock);

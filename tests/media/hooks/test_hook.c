@@ -28,7 +28,9 @@ int HookLastWidth = 0;
 int HookLastHeight = 0;
 int64_t HookLastPts = 0;
 
-__attribute__((constructor)) static void Loaded(void) { ++HookLoadCount; }
+__attribute__((constructor)) static void Loaded(void) {
+  ++HookLoadCount;
+}
 
 static void Append(char* trace, size_t size, char tag) {
   size_t length = strlen(trace);
