@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QStandardPaths>
-#include <algorithm>
 
 namespace trovenix {
 
@@ -15,16 +14,12 @@ TListKeeper::TListKeeper(TFileListModel& model, const std::string& path)
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { Write(TListJournal::TSync::Cached); });
-  for (const TFileListRow& row : model_.Rows()) converting_.push_back(row.Converting);
-  connect(&model_, &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-            Changed(ConvertingChanged(topLeft.row(), bottomRight.row()));
-          });
-  connect(&model_, &QAbstractItemModel::rowsInserted, this,
-          [this](const QModelIndex&, int first, int last) { Changed(RowsInserted(first, last)); });
-  connect(&model_, &QAbstractItemModel::rowsRemoved, this,
-          [this](const QModelIndex&, int first, int last) { Changed(RowsRemoved(first, last)); });
-  connect(&model_, &QAbstractItemModel::modelReset, this, [this] { Changed(ModelReset()); });
+  converting_ = ConvertingRows();
+  const auto changed = [this] { Changed(); };
+  connect(&model_, &QAbstractItemModel::dataChanged, this, changed);
+  connect(&model_, &QAbstractItemModel::rowsInserted, this, changed);
+  connect(&model_, &QAbstractItemModel::rowsRemoved, this, changed);
+  connect(&model_, &QAbstractItemModel::modelReset, this, changed);
 }
 
 TListKeeper::~TListKeeper() {
@@ -49,8 +44,13 @@ void TListKeeper::Finish() {
   if (active_) journal_.Remove();
 }
 
-void TListKeeper::Changed(bool urgent) {
+void TListKeeper::Changed() {
   if (finished_) return;
+  // A row that started or ended converting, or went while it converted,
+  // changes which rows convert.
+  std::vector<std::string> converting = ConvertingRows();
+  const bool urgent = converting != converting_;
+  converting_ = std::move(converting);
   if (urgent) {
     Write(TListJournal::TSync::Synced);
     return;
@@ -70,54 +70,11 @@ void TListKeeper::Write(TListJournal::TSync sync) {
   if (sync == TListJournal::TSync::Synced) ++syncedWrites_;
 }
 
-bool TListKeeper::ConvertingChanged(int first, int last) {
-  const auto& rows = model_.Rows();
-  if (converting_.size() != rows.size()) return ModelReset();
-  bool changed = false;
-  for (int i = std::max(first, 0); i <= last && i < static_cast<int>(rows.size()); ++i) {
-    const char now = rows[static_cast<std::size_t>(i)].Converting;
-    if (converting_[static_cast<std::size_t>(i)] == now) continue;
-    converting_[static_cast<std::size_t>(i)] = now;
-    changed = true;
-  }
-  return changed;
-}
-
-bool TListKeeper::RowsInserted(int first, int last) {
-  const auto& rows = model_.Rows();
-  if (first < 0 || first > static_cast<int>(converting_.size()) ||
-      converting_.size() + static_cast<std::size_t>(last - first + 1) != rows.size())
-    return ModelReset();
-  bool changed = false;
-  std::vector<char> added;
-  for (int i = first; i <= last; ++i) {
-    added.push_back(rows[static_cast<std::size_t>(i)].Converting);
-    changed = changed || added.back();
-  }
-  converting_.insert(converting_.begin() + first, added.begin(), added.end());
-  return changed;
-}
-
-bool TListKeeper::RowsRemoved(int first, int last) {
-  const auto& rows = model_.Rows();
-  if (first < 0 || last >= static_cast<int>(converting_.size()) ||
-      converting_.size() - static_cast<std::size_t>(last - first + 1) != rows.size())
-    return ModelReset();
-  const auto begin = converting_.begin() + first;
-  const auto end = converting_.begin() + last + 1;
-  const bool changed = std::find(begin, end, 1) != end;
-  converting_.erase(begin, end);
-  return changed;
-}
-
-bool TListKeeper::ModelReset() {
-  std::vector<char> now;
-  now.reserve(model_.Rows().size());
-  for (const TFileListRow& row : model_.Rows()) now.push_back(row.Converting);
-  const bool changed = std::find(converting_.begin(), converting_.end(), 1) != converting_.end() ||
-                       std::find(now.begin(), now.end(), 1) != now.end();
-  converting_ = std::move(now);
-  return changed;
+std::vector<std::string> TListKeeper::ConvertingRows() const {
+  std::vector<std::string> rows;
+  for (const TFileListRow& row : model_.Rows())
+    if (row.Converting) rows.push_back(row.FileName);
+  return rows;
 }
 
 std::string DefaultListJournalPath() {

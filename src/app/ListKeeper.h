@@ -41,23 +41,20 @@ class TListKeeper final : public QObject {
   int SyncedWrites() const { return syncedWrites_; }
 
  private:
-  // The model changed; Urgent when a row started or ended converting.
-  void Changed(bool urgent);
+  // The model changed: written at once and synced when the rows that
+  // convert are others than before, otherwise when the throttle says.
+  void Changed();
   void Write(TListJournal::TSync sync);
-  // Keeps converting_ in step with the model; true when a row in
-  // [first, last] started or ended converting.
-  bool ConvertingChanged(int first, int last);
-  bool RowsInserted(int first, int last);
-  bool RowsRemoved(int first, int last);
-  bool ModelReset();
+  // The sources of the rows that convert now, in list order.
+  std::vector<std::string> ConvertingRows() const;
 
   TFileListModel& model_;
   TListJournal journal_;
   TListWriteThrottle throttle_;
   QTimer timer_;
   QElapsedTimer clock_;
-  // Each row's converting flag as the keeper last saw it.
-  std::vector<char> converting_;
+  // ConvertingRows() when the keeper last looked.
+  std::vector<std::string> converting_;
   int writes_ = 0;
   int syncedWrites_ = 0;
   bool active_ = false;
