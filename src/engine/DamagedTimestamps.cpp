@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/Text.h"
 #include "engine/FFmpeg.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
@@ -34,8 +35,12 @@ bool TimedStream(const TInputStreamState& input) {
 
 }  // namespace
 
-std::int64_t TCustomFFmpeg::KnownInputEndUs(int fileIndex) const {
+std::int64_t TCustomFFmpeg::KnownInputEndUs(const TInputStreamState& input) const {
+  const int fileIndex = input.FileIndex;
   const AVFormatContext* file = InputFiles[fileIndex].get();
+  const bool scaled = fileIndex < MaxFiles && input.StreamIndex < MaxStreams &&
+                      InputTsScale[fileIndex][input.StreamIndex] != 0.0;
+  if (scaled || (file->iformat->flags & AVFMT_TS_DISCONT)) return AV_NOPTS_VALUE;
   // A length guessed from the bit rate (an MP3 without a frame count) may be
   // far off; only one the file states or its times show is taken.
   if (file->duration == AV_NOPTS_VALUE || file->duration <= 0 ||
@@ -51,11 +56,7 @@ double TCustomFFmpeg::InputReachSeconds(const TInputStreamState& input) const {
     if (other.get() != &input && other->FileIndex == input.FileIndex &&
         other->LastPacketUs != AV_NOPTS_VALUE)
       reach = std::max(reach, other->LastPacketUs + other->LastPacketDurationUs);
-  // The length of a file whose times may jump is only estimated from them.
-  const bool scaled = input.FileIndex < MaxFiles && input.StreamIndex < MaxStreams &&
-                      InputTsScale[input.FileIndex][input.StreamIndex] != 0.0;
-  if (!scaled && !(InputFiles[input.FileIndex]->iformat->flags & AVFMT_TS_DISCONT))
-    reach = std::max(reach, KnownInputEndUs(input.FileIndex));
+  reach = std::max(reach, KnownInputEndUs(input));
   return reach == AV_NOPTS_VALUE ? -std::numeric_limits<double>::infinity()
                                  : static_cast<double>(reach - StartTime) / 1000000.0;
 }
@@ -77,16 +78,13 @@ bool TCustomFFmpeg::AcceptPacketTime(TInputStreamState& input, AVPacket& packet)
             input.LastPacketUs + input.LastPacketDurationUs - input.DamageOffsetUs;
         ptsBroken = std::llabs(ptsUs - expected) > std::llabs(dtsUs - expected);
       }
-      if (Verbose >= 0) {
-        char text[192];
-        std::snprintf(text, sizeof text,
-                      "broken %s time %.3f s in stream #%d.%d dropped; %s time %.3f s kept",
-                      ptsBroken ? "presentation" : "decoding",
-                      static_cast<double>(ptsBroken ? ptsUs : dtsUs) / 1e6, input.FileIndex,
-                      input.StreamIndex, ptsBroken ? "decoding" : "presentation",
-                      static_cast<double>(ptsBroken ? dtsUs : ptsUs) / 1e6);
-        Log(text, 0);
-      }
+      if (Verbose >= 0)
+        Log(Printf("broken %s time %.3f s in stream #%d.%d dropped; %s time %.3f s kept",
+                   ptsBroken ? "presentation" : "decoding",
+                   static_cast<double>(ptsBroken ? ptsUs : dtsUs) / 1e6, input.FileIndex,
+                   input.StreamIndex, ptsBroken ? "decoding" : "presentation",
+                   static_cast<double>(ptsBroken ? dtsUs : ptsUs) / 1e6),
+            0);
       (ptsBroken ? packet.pts : packet.dts) = AV_NOPTS_VALUE;
     }
   }
@@ -95,11 +93,7 @@ bool TCustomFFmpeg::AcceptPacketTime(TInputStreamState& input, AVPacket& packet)
   const bool discontinuous = InputFiles[input.FileIndex]->iformat->flags & AVFMT_TS_DISCONT;
   const std::int64_t jump = discontinuous ? DiscontinuousJumpUs : JumpUs;
   const std::int64_t raw = ff::av_rescale_q(time, base, MicrosecondBase);
-  // Scaled times no longer compare with the file's length.
-  const bool scaled = input.FileIndex < MaxFiles && input.StreamIndex < MaxStreams &&
-                      InputTsScale[input.FileIndex][input.StreamIndex] != 0.0;
-  const std::int64_t end =
-      scaled || discontinuous ? AV_NOPTS_VALUE : KnownInputEndUs(input.FileIndex);
+  const std::int64_t end = KnownInputEndUs(input);
   const bool knownEnd = end != AV_NOPTS_VALUE;
   std::int64_t offset = input.DamageOffsetUs;
   std::int64_t at = raw + offset;

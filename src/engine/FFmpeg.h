@@ -289,9 +289,11 @@ class TCustomFFmpeg : public TOptionState {
   bool AcceptPacketTime(TInputStreamState& input, AVPacket& packet);
   // Notes the corrected time of a packet that is kept.
   void RememberPacketTime(TInputStreamState& input, const AVPacket& packet);
-  // End of an input file in its packets' corrected microseconds;
-  // AV_NOPTS_VALUE when the file does not state its length.
-  std::int64_t KnownInputEndUs(int fileIndex) const;
+  // End of the stream's input file in its packets' corrected microseconds;
+  // AV_NOPTS_VALUE when the file does not state its length, when its
+  // container's times may jump (the length is then only estimated from
+  // them), or when the stream's times are scaled (they no longer compare).
+  std::int64_t KnownInputEndUs(const TInputStreamState& input) const;
   // How far the input shows that it goes beside the stream, in seconds of
   // output time: the ends of its file's other streams so far, or the length
   // the file states; minus infinity when nothing shows it.
