@@ -46,7 +46,6 @@ void TWindowBatchView::ShowStatus(const QString& text) {
 }
 
 void TWindowBatchView::BatchStarted() {
-  running_ = true;
   timeLeft_.Start(NowMs());
   lastStarted_ = -1;
   rowsEnded_ = 0;
@@ -62,8 +61,6 @@ void TWindowBatchView::RowStarted(int row) {
 }
 
 void TWindowBatchView::RowProgress(int row, const TRowProgress& report) {
-  // The task's last report may still be on its way when the batch stops.
-  if (!running_) return;
   timeLeft_.RowProgress(row, report.CurrentDurationMs, report.TotalDurationMs, NowMs());
   const TPendingWork pending = PendingWork(list_, lastStarted_);
   ShowStatus(QString::fromStdString(TimeLeftStatusText(
@@ -87,7 +84,6 @@ void TWindowBatchView::RowEnded(int row, TRowOutcome outcome) {
 }
 
 void TWindowBatchView::BatchEnded(TBatchEnd reason) {
-  running_ = false;
   ShowStatus(QStringLiteral("Ready"));
   if (!parts_.Desktop) return;
   if (reason == TBatchEnd::Stopped) {

@@ -63,8 +63,7 @@ class TWindowBatchView final : public IBatchView {
   int lastStarted_ = -1;  // the furthest row the batch has reached
   int rowsInBatch_ = 0;   // checked when the batch started
   int rowsEnded_ = 0;
-  TBatchCounts counts_;   // outcomes of the rows ended in this batch
-  bool running_ = false;  // from BatchStarted to BatchEnded
+  TBatchCounts counts_;  // outcomes of the rows ended in this batch
 };
 
 }  // namespace trovenix

@@ -331,6 +331,9 @@ void TBatchDriver::HandleEvent(const TBatchEvent& event) {
 }
 
 void TBatchDriver::HandleProgress(TLane& lane, const TBatchEvent& event) {
+  // A stopped task's last reports may still be on their way; the batch has
+  // ended and its bar, status and row stay as the end left them.
+  if (!batchRunning_) return;
   const int row = lane.CurrentRow;
   if (row < 0 || row >= list_.RowCount()) return;
   list_.ScrollToRow(row);

@@ -4,6 +4,8 @@
 // bring back the time left.
 #include <QAccessible>
 #include <QLabel>
+#include <QProgressBar>
+#include <thread>
 
 #include "WindowFixture.h"
 
@@ -37,14 +39,17 @@ TEST_F(StatusBarTest, EachPanelIsNamedByItsText) {
 }
 
 TEST_F(StatusBarTest, AReportAfterStopLeavesTheStatusPanelReady) {
-  IBatchView& view = form1->BatchView();
-  view.BatchStarted();
+  StartBatch();
   EXPECT_TRUE(Panel(0)->text().startsWith("Left ")) << Panel(0)->text().toStdString();
-  view.BatchEnded(TBatchEnd::Stopped);
+  messages.Answer = true;
+  form1->StopClick();
+  ASSERT_FALSE(form1->BatchBusy());
   // The task's last report, on its way when Stop was confirmed.
-  view.RowProgress(0, {25, 25, 1000, 4096, 20000});
+  std::thread([this] { form1->Engine().OnProgress(0, 25, 25, 1000, 0, 0, 4096, 2000); }).join();
+  ASSERT_TRUE(ServeEventsUntil([&] { return !form1->Driver()->AwaitingEnds(); }));
   EXPECT_EQ(Panel(0)->text(), "Ready");
   EXPECT_EQ(AccessibleText(Panel(0), QAccessible::Name), "Ready");
+  EXPECT_EQ(form1->Ui().ProgressBar1->value(), 0);
 }
 
 }  // namespace

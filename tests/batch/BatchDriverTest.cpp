@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "batch/BatchDriverFixture.h"
 
@@ -293,8 +294,18 @@ TEST_F(BatchDriverTest, StopAnsweredYesAbortsTheRowAndEndsTheBatchWithoutTheMess
   EXPECT_EQ(view.Enabled, 1);
   EXPECT_EQ(view.Bar.back(), 0);
   EXPECT_EQ(view.Ends, std::vector<TBatchEnd>{TBatchEnd::Stopped});
+  // A report on its way when Stop was confirmed: the bar, the status and
+  // the row stay as the end left them.
+  const std::size_t reports = view.Reports.size();
+  const std::string status = view.Status;
+  list.Writes.clear();
+  std::thread([this] { component.OnProgress(0, 25, 25, 1000, 0, 0, 4096, 2000); }).join();
   // The task ends on its own thread; its end reaches the row later.
   ASSERT_TRUE(Serve([this] { return !driver->AwaitingEnds(); }));
+  EXPECT_EQ(view.Reports.size(), reports);
+  EXPECT_EQ(view.Status, status);
+  EXPECT_EQ(view.Bar.back(), 0);
+  EXPECT_EQ(list.Writes, std::vector<std::string>{"0:Outcome=Abort"});
   EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Abort);
   EXPECT_TRUE(list.WritesTo(1).empty());
   for (int i = 0; i < 5; ++i) driver->IdleTimerTick();
