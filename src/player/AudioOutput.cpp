@@ -143,6 +143,7 @@ void AudioCallback(void* opaque, Uint8* stream, int len) {
     s.AudioClockSpan = silence ? 0.0 : liveBytes / bytesPerSecond;
   }
   s.AudioPendingBytes = s.AudioBufferSize - s.AudioBufferIndex;
+  if (silence) ++s.SilentCallbacks;
 }
 
 // The device plays what a callback handed it from the moment the callback

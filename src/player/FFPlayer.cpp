@@ -419,5 +419,9 @@ int TCustomPlayer::PicturesSkipped() const {
 std::vector<TShownPicture> TCustomPlayer::ShownPictures() const {
   return impl_->ShownPictures.List();
 }
+std::int64_t TCustomPlayer::SilentAudioCallbacks() const {
+  std::lock_guard lock(impl_->StateLock);
+  return impl_->State ? impl_->State->SilentCallbacks.load() : 0;
+}
 
 }  // namespace trovenix

@@ -65,6 +65,10 @@ class TCustomPlayer {
   // The pictures of this playback shown so far (the latest ones), each with
   // the audio clock at the moment it was drawn.
   std::vector<TShownPicture> ShownPictures() const;
+  // Audio callbacks of this playback that handed the device silence (paused
+  // or nothing decoded); one that began after a pause has stood the audio
+  // clock, since callbacks run one after another.
+  std::int64_t SilentAudioCallbacks() const;
   std::string Version() const { return "1.2"; }
   std::string About;
 

@@ -85,6 +85,8 @@ struct TPlaybackState {
   double AudioClockEnd = 0;
   std::int64_t AudioClockUs = 0;
   double AudioClockSpan = 0;
+  // Callbacks that handed the device silence (paused, nothing decoded).
+  std::atomic<std::int64_t> SilentCallbacks{0};
   std::atomic<int> AudioPendingBytes{0};
   int AudioChannels = 0;
   int AudioRate = 0;

@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import DesktopSession, fail, program_argument, wait_for  # noqa: E402
-from desktop_test import find_all  # noqa: E402
+from desktop_test import find_all, popup_open  # noqa: E402
 
 # The clips: a video and a sound stream each, as the iPod format converts.
 CLIP_ARGS = "-f lavfi -i testsrc=size={size}:rate=25 -f lavfi -i sine=frequency=440 " \
@@ -151,7 +151,7 @@ def main():
         pyatspi = session.pyatspi
         formats = session.wait_find("iPod (*.mp4)", (pyatspi.ROLE_COMBO_BOX,))
         click(formats)
-        time.sleep(0.5)
+        wait_for("the format list to open", lambda: popup_open(pyatspi, formats), timeout=10)
         session.type_text("PS3")
         session.key("Return")
         wait_for("the PS3 format chosen",

@@ -17,7 +17,6 @@ import hashlib
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_convert_test import make_clip, probe  # noqa: E402
@@ -148,8 +147,9 @@ def main():
             fail("the program ended with status %d" % code)
         if os.path.exists(journal):
             fail("the list is still kept after a normal close")
+        # The kept list is read before the window shows, so the list seen
+        # once the window is up is the whole of it.
         session.start()
-        time.sleep(1.0)
         if rows():
             fail("a start after a normal close shows %r" % rows())
         session.stop_program()

@@ -7,7 +7,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 from desktop_test import fail, find_all, start_session_bus, start_xvfb, wait_for
 
@@ -129,8 +128,10 @@ class DesktopSession:
         pyatspi = self.pyatspi
 
         def box_button():
+            # Only a box that has become the active window takes the click.
             for dialog in find_all(self.accessible, lambda a: a.name == title and a.getRole() in (
-                    pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)):
+                    pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and
+                    a.getState().contains(pyatspi.STATE_ACTIVE)):
                 found = find_all(dialog, lambda a: a.name == caption and
                                  a.getRole() == pyatspi.ROLE_PUSH_BUTTON, first=True)
                 if found:
@@ -138,7 +139,6 @@ class DesktopSession:
             return None
 
         target = wait_for("the %r box" % title, box_button, timeout=timeout)
-        time.sleep(0.2)
         self.click(target)
 
     def add_through_dialog(self, folder, names):
@@ -146,21 +146,36 @@ class DesktopSession:
         open-file dialog."""
         pyatspi = self.pyatspi
         self.click(self.button("Add Video "))
-        # The dialog opens with the file name box focused.
-        wait_for("the open-file dialog",
-                 lambda: self.find("Look in:", (pyatspi.ROLE_LABEL,)) or
-                 self.find("File name:", (pyatspi.ROLE_LABEL,)))
-        time.sleep(0.5)
-        field = self.find("File name:", (pyatspi.ROLE_LABEL,))
-        if field is not None:
-            for relation in field.getRelationSet():
+
+        def name_box():
+            label = self.find("File name:", (pyatspi.ROLE_LABEL,))
+            if label is None:
+                return None
+            for relation in label.getRelationSet():
                 if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
-                    self.click(relation.getTarget(0))
+                    return relation.getTarget(0)
+            return None
+
+        def focused_name_box():
+            box = name_box()
+            return box if box is not None and box.getState().contains(
+                pyatspi.STATE_FOCUSED) else None
+
+        def name_box_text(box):
+            text = box.queryText()
+            return text.getText(0, text.characterCount)
+
+        # The dialog opens with the file name box focused.
+        field = wait_for("the open-file dialog's name box to take the keyboard", focused_name_box)
         # The box may still hold the names typed last time.
         self.key("ctrl+a")
         self.type_text(folder + "/")
+        wait_for("the folder typed", lambda: name_box_text(field) == folder + "/")
         self.key("Return")
-        time.sleep(0.5)
+        # The dialog empties the box once it has gone into the folder, and
+        # lists the folder's files.
+        wait_for("the dialog to go into " + folder, lambda: name_box_text(field) == "" and
+                 self.find(names[0]) is not None)
         self.key("ctrl+a")
         self.type_text(" ".join('"%s"' % n for n in names))
         self.key("Return")

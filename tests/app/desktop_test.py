@@ -52,6 +52,16 @@ def find_all(root, matches, first=False):
     return found
 
 
+def popup_open(pyatspi, combo):
+    """The combo box's list has opened and taken the keyboard: typed letters
+    go to it from here."""
+    try:
+        return combo.getState().contains(pyatspi.STATE_EXPANDED) and any(
+            child.getState().contains(pyatspi.STATE_FOCUSED) for child in combo)
+    except Exception:  # noqa: BLE001 - a gone object raises the bus's own errors
+        return False
+
+
 def wait_for(what, probe, timeout=20.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -207,7 +217,7 @@ def main():
         box = fmt.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
                         str(box.y + box.height // 2), "click", "1"], env=env, check=True)
-        time.sleep(0.5)
+        wait_for("the output-format list to open", lambda: popup_open(pyatspi, fmt), timeout=10)
         subprocess.run(["xdotool", "type", "--delay", "50", "MP3"], env=env, check=True)
         subprocess.run(["xdotool", "key", "Return"], env=env, check=True)
 

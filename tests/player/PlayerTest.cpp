@@ -238,7 +238,11 @@ TEST_F(PlayerTest, PauseStopsBothClocksAndTheSnapshotIsTheSourcePicture) {
   EXPECT_TRUE(player.Paused());
   EXPECT_TRUE(events.Has(TPlayState::psPause));
   // The video clock stands at once; the audio clock once the sound handed
-  // to the device before the pause has played. Neither moves after that.
+  // to the device before the pause has played, which the second silent
+  // callback from here shows: callbacks run one after another, so that one
+  // began after the pause. Neither moves after that.
+  const std::int64_t silentAtPause = player.SilentAudioCallbacks();
+  ASSERT_TRUE(WaitFor([&] { return player.SilentAudioCallbacks() >= silentAtPause + 2; }, 10s));
   double video = -1, audio = -1;
   ASSERT_TRUE(WaitFor(
       [&] {
