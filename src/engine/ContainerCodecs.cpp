@@ -51,6 +51,26 @@ constexpr AVCodecID BlocklessInQuickTime[] = {
     AV_CODEC_ID_WMAVOICE, AV_CODEC_ID_WMALOSSLESS, AV_CODEC_ID_DFPWM,
 };
 
+// The MPEG program stream muxer writes any video as an MPEG video stream;
+// readers tell its kind from the bytes, which only these codecs' elementary
+// streams show. Anything else is written but read back as nothing.
+constexpr AVCodecID ProgramStreamVideoCodecs[] = {
+    AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MPEG4, AV_CODEC_ID_H264,
+    AV_CODEC_ID_HEVC,       AV_CODEC_ID_CAVS,       AV_CODEC_ID_DIRAC, AV_CODEC_ID_VC1,
+};
+
+// Codecs a muxer's tag table names but that its file cannot hand back to a
+// decoder: FLV's MPEG-4 tag, and AVI and WAV without the headers or block
+// size these decoders need.
+struct TUnreadableTag {
+  const char* Format;
+  AVCodecID Codec;
+};
+constexpr TUnreadableTag UnreadableTags[] = {
+    {"flv", AV_CODEC_ID_MPEG4}, {"avi", AV_CODEC_ID_FLAC},   {"avi", AV_CODEC_ID_DFPWM},
+    {"wav", AV_CODEC_ID_AAC},   {"wav", AV_CODEC_ID_VORBIS},
+};
+
 template <std::size_t N>
 bool Listed(const AVCodecID (&list)[N], AVCodecID codec) {
   return std::find(std::begin(list), std::end(list), codec) != std::end(list);
@@ -78,6 +98,25 @@ int HoldsByTagTables(const AVOutputFormat& format, AVCodecID codec) {
   return ff::avformat_query_codec(&format, codec, FF_COMPLIANCE_EXPERIMENTAL);
 }
 
+bool IsProgramStream(const AVOutputFormat& format) {
+  for (const char* name : {"mpeg", "vob", "dvd", "svcd", "vcd"})
+    if (std::strcmp(format.name, name) == 0) return true;
+  return false;
+}
+
+// Written without complaint, yet nothing of the stream can be decoded.
+bool WrittenButUnreadable(const AVOutputFormat& format, AVCodecID codec) {
+  if (IsProgramStream(format)) {
+    const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
+    return descriptor && descriptor->type == AVMEDIA_TYPE_VIDEO &&
+           !Listed(ProgramStreamVideoCodecs, codec);
+  }
+  return std::any_of(std::begin(UnreadableTags), std::end(UnreadableTags),
+                     [&](const TUnreadableTag& tag) {
+                       return tag.Codec == codec && std::strcmp(tag.Format, format.name) == 0;
+                     });
+}
+
 std::string CodecName(AVCodecID codec) {
   const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
   return descriptor ? descriptor->name : "unknown";
@@ -90,7 +129,9 @@ std::string ContainerRefusal(const AVOutputFormat& format, AVCodecID codec) {
   int holds = HoldsByTagTables(format, codec);
   if (holds < 0 && std::strcmp(format.name, "mpegts") == 0)
     holds = Listed(TransportStreamCodecs, codec) ? 1 : 0;
-  if (holds != 0 || QuickTimeStoresByWindowsTag(format, codec)) return {};
+  if ((holds != 0 && !WrittenButUnreadable(format, codec)) ||
+      QuickTimeStoresByWindowsTag(format, codec))
+    return {};
   return "Codec " + CodecName(codec) + " cannot be stored in the " + format.name + " container";
 }
 

@@ -66,14 +66,16 @@ TEST_F(ContainerCodecs, RefusedBeforeAnythingIsWritten) {
 // What is refused could not be read back: each refused combination of a
 // container and a codec, written by the ffmpeg program with its checks off,
 // is either refused by the muxer as well or cannot be decoded. What is let
-// through with a warning in spite of the library's tag tables reads back.
+// through, with a warning or without, is refused by the muxer when the file
+// is begun (a failed row) or reads back.
 TEST(ContainerCodecsReadBack, RefusedIsWhatCannotBeRead) {
   test::LoadLibrariesOrFail();
   const fs::path dir = fs::path(test::FixturePath("container-codecs-read-back"));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const char* const containers[][2] = {
-      {"mov", "mov"}, {"mp4", "mp4"}, {"avi", "avi"}, {"mpegts", "ts"}};
+  const char* const containers[][2] = {{"mov", "mov"},   {"mp4", "mp4"},  {"avi", "avi"},
+                                       {"mpegts", "ts"}, {"mpeg", "mpg"}, {"flv", "flv"},
+                                       {"wav", "wav"}};
   const struct {
     const char* Encoder;
     const char* Input;  // how ffmpeg makes what it encodes
@@ -94,6 +96,7 @@ TEST(ContainerCodecsReadBack, RefusedIsWhatCannotBeRead) {
       {"libx264", "-f lavfi -i testsrc=d=0.2:s=64x48:r=10 -pix_fmt yuv420p"},
       {"libx265", "-f lavfi -i testsrc=d=0.2:s=64x48:r=10 -pix_fmt yuv420p"},
       {"mpeg4", "-f lavfi -i testsrc=d=0.2:s=64x48:r=10"},
+      {"mpeg1video", "-f lavfi -i testsrc=d=0.2:s=64x48:r=10"},
       {"mpeg2video", "-f lavfi -i testsrc=d=0.2:s=64x48:r=10"},
       {"msmpeg4", "-f lavfi -i testsrc=d=0.2:s=64x48:r=10"},
       {"wmv2", "-f lavfi -i testsrc=d=0.2:s=64x48:r=10"},
@@ -113,7 +116,6 @@ TEST(ContainerCodecsReadBack, RefusedIsWhatCannotBeRead) {
       ASSERT_NE(encoder, nullptr) << codec.Encoder;
       const bool refuse = !ContainerRefusal(*format, encoder->id).empty();
       const bool warn = !ContainerWarning(*format, encoder->id).empty();
-      if (!refuse && !warn) continue;
       SCOPED_TRACE(std::string(container[0]) + " " + codec.Encoder);
       EXPECT_FALSE(refuse && warn);
       refused += refuse;
@@ -138,7 +140,12 @@ TEST(ContainerCodecsReadBack, RefusedIsWhatCannotBeRead) {
                              " -map 0:" + kind + ":0 -f framecrc - 2>/dev/null");
         return decoded.Status == 0 && decoded.Output.find("\n0,") != std::string::npos;
       }();
-      EXPECT_EQ(readable, warn) << (written ? "written" : "refused by the muxer");
+      if (refuse)
+        EXPECT_FALSE(readable) << (written ? "written" : "refused by the muxer");
+      else if (written)
+        EXPECT_TRUE(readable) << "written, and let through, but not readable";
+      else
+        EXPECT_FALSE(warn) << "warned of, but refused by the muxer";
     }
   }
   // The table reaches both sides.
