@@ -324,6 +324,13 @@ void TForm1::ShowState() {
   ShowChoice(*ui_.ComboVideoCodec, p.ComboVideoCodec);
   ShowChoice(*ui_.ComboVideoSize, p.ComboVideoSize);
   ShowChoice(*ui_.ComboVideoBitrate, p.ComboVideoBitrate);
+  // The list is named by its caption, which says what its items are.
+  const QString bitrateCaption = QString::fromStdString(p.LabelVideoBitrate);
+  if (ui_.LabelVideoBitrate->text() != bitrateCaption) {
+    ui_.LabelVideoBitrate->setText(bitrateCaption);
+    ui_.LabelVideoBitrate->setAccessibleName(bitrateCaption);
+    ui_.ComboVideoBitrate->setAccessibleName(bitrateCaption);
+  }
   ShowChoice(*ui_.ComboVideoFramerate, p.ComboVideoFramerate);
   ShowChoice(*ui_.ComboLetterBox, p.ComboLetterBox);
   ShowChoice(*ui_.ComboAudioCodec, p.ComboAudioCodec);

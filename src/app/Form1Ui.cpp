@@ -51,11 +51,14 @@ QLabel* Caption(QWidget* parent, const QString& text, int left, int top, int wid
   return label;
 }
 
-// A labelled list in a settings group, in the row-th row.
+// A labelled list in a settings group, in the row-th row; its label goes to
+// *labelOut when asked for.
 template <typename TBox = QComboBox>
-TBox* GroupList(QGroupBox* group, int row, const QString& caption, const QString& hint = {}) {
+TBox* GroupList(QGroupBox* group, int row, const QString& caption, const QString& hint = {},
+                QLabel** labelOut = nullptr) {
   const int top = GroupFirstRow + row * GroupRowPitch;
   QLabel* label = Caption(group, caption, 8, top, LabelWidth);
+  if (labelOut) *labelOut = label;
   auto* box = Named(new TBox(group), caption, hint);
   box->setGeometry(ListInGroupLeft, top, ListInGroupWidth, RowHeight);
   label->setBuddy(box);
@@ -139,7 +142,8 @@ void BuildVideoGroup(QWidget* central, TForm1Ui& ui, int top) {
   ui.GroupVideo->setGeometry(Margin, top, GroupWidth, GroupHeight);
   ui.ComboVideoCodec = GroupList(ui.GroupVideo, 0, QStringLiteral("Video Codec : "));
   ui.ComboVideoSize = GroupList(ui.GroupVideo, 1, QStringLiteral("Video Size : "));
-  ui.ComboVideoBitrate = GroupList(ui.GroupVideo, 2, QStringLiteral("Video Bitrate : "));
+  ui.ComboVideoBitrate =
+      GroupList(ui.GroupVideo, 2, QStringLiteral("Video Bitrate : "), {}, &ui.LabelVideoBitrate);
   ui.ComboVideoFramerate = GroupList(ui.GroupVideo, 3, QStringLiteral("Video Framerate : "));
   ui.ComboLetterBox = GroupList(ui.GroupVideo, 4, QStringLiteral("Video Zoom : "),
                                 QStringLiteral("Add a letterbox to keep video aspect ratio"));

@@ -77,6 +77,7 @@ struct TForm1Ui {
   QComboBox* ComboSamplingRate = nullptr;
   QSlider* TrackBar1 = nullptr;
   QLabel* LabelVolume = nullptr;
+  QLabel* LabelVideoBitrate = nullptr;  // of rates, or of quality steps
   // Outside the visible part of the window.
   QLabel* LabelAspectRatio = nullptr;
   QComboBox* ComboAspectRatio = nullptr;

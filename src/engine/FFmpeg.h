@@ -149,6 +149,14 @@ class TCustomFFmpeg : public TOptionState {
   void SetFormat(const std::string& name);
   void SetFrameRate(const std::string& text);
   void SetFrameSize(const std::string& text);
+  // The picture no larger than this many lines on its shorter side, its
+  // shape kept, both sides even; a picture that fits keeps its size.
+  void FitFrameLines(const std::string& text);
+  // The source's frame rate when it is at most this one, else this one.
+  void LimitFrameRate(const std::string& text);
+  // Of formats named in a list ("yuv420p,yuv420p10le"), the first whose
+  // depth reaches the source's, else the last.
+  void SetFramePixFmtByDepth(const std::string& list);
   void SetFrameAspectRatio(const std::string& text);
   void SetFramePixFmt(const std::string& text);
   void SetAudioSampleFmt(const std::string& text);
@@ -277,6 +285,7 @@ class TCustomFFmpeg : public TOptionState {
   void OpenEncoders();
   void OpenDecoders();
   void CopyMetaDataMaps();
+  void CopyChapters();
   void OpenBitstreamFilters();
   void RunPacketLoop();
   // Offsets, scale and discontinuity correction of a packet just read;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/CodecNames.h"
+#include "engine/Dictionary.h"
 #include "engine/FFmpeg.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
@@ -19,23 +20,6 @@
 
 namespace trovenix {
 namespace {
-
-// Demuxer options handed to avformat_open_input; what the demuxer does not
-// take stays behind and is freed with the set.
-class TDictionary {
- public:
-  TDictionary() = default;
-  ~TDictionary() { ff::av_dict_free(&set_); }
-  TDictionary(const TDictionary&) = delete;
-  TDictionary& operator=(const TDictionary&) = delete;
-  void Set(const char* key, const std::string& value) {
-    ff::av_dict_set(&set_, key, value.c_str(), 0);
-  }
-  AVDictionary** Address() { return &set_; }
-
- private:
-  AVDictionary* set_ = nullptr;
-};
 
 // The per-input options end with every opening attempt, whatever its outcome.
 class TInputOptionsReset {
@@ -203,6 +187,7 @@ bool TCustomFFmpeg::OpenAndReadStreamInfo(const std::string& fileName, int video
                                           int subtitleId, bool longer, InputContextPtr& context) {
   context.reset();
   // What raw and capture demuxers cannot learn from the source itself.
+  // Demuxer options; what the demuxer does not take is freed with the set.
   TDictionary options;
   if (FrameRate.num > 0 && FrameRate.den > 0)
     options.Set("framerate", std::to_string(FrameRate.num) + "/" + std::to_string(FrameRate.den));

@@ -99,7 +99,14 @@ int TOutputFile::OpenIO() {
     return AVERROR(error);
   }
   // Spelled as a file URL so that no part of the name is read as a protocol.
-  return ff::avio_open(&Context->pb, ("file:" + WritePath).c_str(), AVIO_FLAG_WRITE);
+  // A muxer that reads its file back to finish it (the MP4 index moved to
+  // the front) finds it under the context's name.
+  const std::string url = "file:" + WritePath;
+  char* copy = ff::av_strdup(url.c_str());
+  if (!copy) return AVERROR(ENOMEM);
+  ff::av_free(Context->url);
+  Context->url = copy;
+  return ff::avio_open(&Context->pb, url.c_str(), AVIO_FLAG_WRITE);
 }
 
 bool TOutputFile::Commit() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Dictionary.h"
 #include "media/MediaPtr.h"
 
 extern "C" {
@@ -27,6 +28,7 @@ struct TOutputStreamConfig {
   bool CoverArt = false;
   float Quality = 0.0f;  // fixed quantizer as the library's quality value, 0 = none
   std::vector<std::string> BitstreamFilters;
+  TNamedValues EncoderOptions;  // for avcodec_open2
 };
 
 // The hidden name beside finalName that an output is written under until it
@@ -63,6 +65,7 @@ class TOutputFile {
   std::string FileName;   // the name asked for
   std::string WritePath;  // where the bytes go until Commit()
   bool UsesTempFile = false;
+  TNamedValues MuxerOptions;  // for avformat_write_header
 
  private:
   void CloseIO();

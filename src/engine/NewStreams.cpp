@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CodecNames.h"
@@ -144,6 +145,7 @@ void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
   const TTextsReset reset(VideoCodecName);
   AVFormatContext* context = output.Context.get();
   TOutputStreamConfig config;
+  config.EncoderOptions = std::exchange(EncoderOptions[mkVideo], {});
 
   const auto commonSettings = [&](AVCodecContext* c) {
     if (VideoCodecTag != 0) c->codec_tag = static_cast<unsigned>(VideoCodecTag);
@@ -230,6 +232,7 @@ void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
   const TTextsReset reset(AudioCodecName, &AudioLanguage);
   AVFormatContext* context = output.Context.get();
   TOutputStreamConfig config;
+  config.EncoderOptions = std::exchange(EncoderOptions[mkAudio], {});
 
   const auto commonSettings = [&](AVCodecContext* c) {
     if (AudioCodecTag != 0) c->codec_tag = static_cast<unsigned>(AudioCodecTag);
@@ -291,6 +294,7 @@ void TCustomFFmpeg::NewSubtitleStream(TOutputFile& output) {
   const TTextsReset reset(SubtitleCodecName, &SubtitleLanguage);
   AVFormatContext* context = output.Context.get();
   TOutputStreamConfig config;
+  config.EncoderOptions = std::exchange(EncoderOptions[mkSubtitle], {});
 
   if (SubtitleStreamCopy) {
     config.Codec = NewCodecContext(nullptr, AVMEDIA_TYPE_SUBTITLE);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Dictionary.h"
 #include "engine/PreviewWindow.h"
 #include "media/FrameHook.h"
 #include "media/MediaPtr.h"
@@ -147,7 +148,18 @@ struct TOptionState {
   float DtsDeltaThreshold = 10.0f;
   int SwsFlags = 4;  // bicubic
   std::vector<TStreamMap> StreamMaps;
+  // Options named "NAME:v", "NAME:a" and "NAME:s" for the next encoder of
+  // that kind, "NAME:f" for the next output's muxer: handed to the library
+  // when the encoder is opened or the header written, where the options of
+  // one codec or format (a rate factor, a preset, movflags) are known.
+  std::array<TNamedValues, 5> EncoderOptions;  // by TMediaKind
+  TNamedValues MuxerOptions;
   std::vector<TMetaDataMap> MetaDataMaps;
+  // The input file whose chapters the first output gets; -1 none.
+  int ChaptersFrom = -1;
+  // Encoded pictures are tagged with the source's colour primaries, transfer
+  // and matrix.
+  bool KeepColor = false;
   std::array<std::array<double, MaxStreams>, MaxFiles> InputTsScale{};
   // Bitstream filter names for the next stream of each type; their contexts
   // are made when that stream is set up.

@@ -54,6 +54,8 @@ const std::array OptionTable{
     TOptionRow{"y", DoNothing},
     ROW("map", t.AddStreamMap(v)),
     ROW("map_meta_data", t.AddMetaDataMap(v)),
+    ROW("map_chapters", t.ChaptersFrom = Int(v)),
+    ROW("keep_color", t.KeepColor = Flag(v)),
     ROW("t", t.SetRecordingTime(t.ParseTime("t", v, true))),
     ROW("fs", t.LimitFilesize = ParseInt64Value(v)),
     ROW("ss", t.StartTime = t.ParseTime("ss", v, true)),
@@ -89,6 +91,9 @@ const std::array OptionTable{
     ROW("s", t.SetFrameSize(v)),
     ROW("aspect", t.SetFrameAspectRatio(v)),
     ROW("pix_fmt", t.SetFramePixFmt(v)),
+    ROW("pix_fmt_by_depth", t.SetFramePixFmtByDepth(v)),
+    ROW("fit_lines", t.FitFrameLines(v)),
+    ROW("max_r", t.LimitFrameRate(v)),
     ROW("croptop", t.SetCropTop(Int(v))),
     ROW("cropbottom", t.SetCropBottom(Int(v))),
     ROW("cropleft", t.SetCropLeft(Int(v))),
@@ -152,6 +157,30 @@ const std::array OptionTable{
 };
 #undef ROW
 
+// "crf:v" is the option "crf" of the next video encoder, "movflags:f" one of
+// the next output's muxer. No name of the table holds a colon.
+bool StoreScopedOption(TOptionState& state, const std::string& name, const std::string& value) {
+  const std::size_t colon = name.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 2 != name.size()) return false;
+  std::string option = name.substr(0, colon);
+  switch (name.back()) {
+    case 'v':
+      state.EncoderOptions[mkVideo].emplace_back(std::move(option), value);
+      return true;
+    case 'a':
+      state.EncoderOptions[mkAudio].emplace_back(std::move(option), value);
+      return true;
+    case 's':
+      state.EncoderOptions[mkSubtitle].emplace_back(std::move(option), value);
+      return true;
+    case 'f':
+      state.MuxerOptions.emplace_back(std::move(option), value);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void DoNothing(TCustomFFmpeg& task, const std::string& name, const std::string&) {
   task.Log("Do nothing: option - " + name);
 }
@@ -159,6 +188,7 @@ void DoNothing(TCustomFFmpeg& task, const std::string& name, const std::string&)
 }  // namespace
 
 void TCustomFFmpeg::ParseOption(const std::string& name, const std::string& value) {
+  if (StoreScopedOption(*this, name, value)) return;
   for (const TOptionRow& row : OptionTable) {
     if (row.Name == name) {
       row.Apply(*this, name, value);

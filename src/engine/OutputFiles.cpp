@@ -82,6 +82,7 @@ int TCustomFFmpeg::OpenOutputFile(const std::string& fileName) {
   auto output = std::make_unique<TOutputFile>();
   output->Context.reset(allocated);
   output->FileName = fileName;
+  output->MuxerOptions = std::exchange(MuxerOptions, {});
   AVFormatContext* context = allocated;
   const AVOutputFormat* format = context->oformat;
 

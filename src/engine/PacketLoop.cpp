@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Text.h"
 #include "engine/FFmpeg.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
@@ -158,7 +159,11 @@ void TCustomFFmpeg::EndRun() {
     if (Run.InputStreams[i]->DecodingNeeded)
       ProcessPacket(*Run.InputStreams[i], static_cast<int>(i), nullptr);
   CheckPicturesArrived();
-  for (auto& output : OutputFiles) ff::av_write_trailer(output->Context.get());
+  // A file whose end cannot be written (its index, say) is no finished file.
+  for (std::size_t f = 0; f < OutputFiles.size(); ++f)
+    if (ff::av_write_trailer(OutputFiles[f]->Context.get()) < 0)
+      throw FFmpegException(
+          Printf("Could not write the end of output file #%d", static_cast<int>(f)));
   ReportProgress(true);
   Finished = !StopRequested;
 }

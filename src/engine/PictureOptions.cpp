@@ -1,5 +1,6 @@
 // Picture settings: frame size, rate and aspect ratio, pixel and sample
 // formats, the fixed quantizer and the filter chain.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -58,6 +59,48 @@ void TCustomFFmpeg::SetFrameRate(const std::string& text) {
   if (ff::av_parse_video_rate(&rate, text.c_str()) < 0)
     throw FFmpegException("Incorrect frame rate");
   FrameRate = rate;
+}
+
+void TCustomFFmpeg::FitFrameLines(const std::string& text) {
+  const int lines = IntOrZero(text);
+  if (lines < 2) throw FFmpegException("Incorrect number of lines: " + text);
+  if (FrameWidth <= 0 || FrameHeight <= 0) return;
+  const bool portrait = FrameHeight > FrameWidth;
+  if ((portrait ? FrameWidth : FrameHeight) <= lines) return;
+  const double shape =
+      FrameAspectRatio > 0.0f ? FrameAspectRatio : static_cast<double>(FrameWidth) / FrameHeight;
+  const int shorter = lines / 2 * 2;
+  const double other = portrait ? shorter / shape : shorter * shape;
+  const int longer = std::max(2, static_cast<int>(std::lround(other / 2.0)) * 2);
+  FrameWidth = portrait ? shorter : longer;
+  FrameHeight = portrait ? longer : shorter;
+}
+
+void TCustomFFmpeg::LimitFrameRate(const std::string& text) {
+  AVRational limit{0, 0};
+  if (ff::av_parse_video_rate(&limit, text.c_str()) < 0 || limit.num <= 0 || limit.den <= 0)
+    throw FFmpegException("Incorrect frame rate");
+  if (FrameRate.num > 0 && FrameRate.den > 0 && av_cmp_q(FrameRate, limit) <= 0) return;
+  FrameRate = limit;
+}
+
+void TCustomFFmpeg::SetFramePixFmtByDepth(const std::string& list) {
+  const AVPixFmtDescriptor* source =
+      FramePixFmt >= 0 ? ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(FramePixFmt)) : nullptr;
+  const int depth = source ? source->comp[0].depth : 8;
+  AVPixelFormat chosen = AV_PIX_FMT_NONE;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    const std::string name = Trim(list.substr(start, comma - start));
+    start = comma + 1;
+    chosen = ff::av_get_pix_fmt(name.c_str());
+    const AVPixFmtDescriptor* format = ff::av_pix_fmt_desc_get(chosen);
+    if (!format) throw FFmpegException("Unknown pixel format: " + name);
+    if (format->comp[0].depth >= depth) break;
+  }
+  FramePixFmt = chosen;
 }
 
 void TCustomFFmpeg::SetFrameAspectRatio(const std::string& text) {

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "base/Text.h"
 #include "engine/ContainerCodecs.h"
+#include "engine/Dictionary.h"
 #include "engine/FFmpeg.h"
 #include "engine/PictureScaler.h"
 #include "media/AVCodecStubs.h"
@@ -25,8 +27,9 @@ AVMediaType TypeOf(const AVStream* stream) {
   return stream->codecpar->codec_type;
 }
 
-void DumpOutput(AVFormatContext* context, int index) {
-  ff::av_dump_format(context, index, context->url, 1);
+// Shown under the name asked for, not the temporary one it is written under.
+void DumpOutput(TOutputFile& file, int index) {
+  ff::av_dump_format(file.Context.get(), index, file.FileName.c_str(), 1);
 }
 
 // Option flags of the library option store that fit a decoder of a kind.
@@ -94,7 +97,7 @@ void TCustomFFmpeg::SetupTranscode() {
   int outputTotal = 0;
   for (std::size_t f = 0; f < OutputFiles.size(); ++f) {
     if (OutputFiles[f]->Streams.empty()) {
-      DumpOutput(OutputFiles[f]->Context.get(), static_cast<int>(f));
+      DumpOutput(*OutputFiles[f], static_cast<int>(f));
       throw FFmpegException(
           Printf("Output file #%d does not contain any stream", static_cast<int>(f)));
     }
@@ -132,7 +135,7 @@ void TCustomFFmpeg::SetupTranscode() {
         const TStreamMap& map = StreamMaps[n];
         source = Run.Files[map.FileIndex].FirstStream + map.StreamIndex;
         if (TypeOf(Run.InputStreams[source]->Stream) != type) {
-          DumpOutput(file.Context.get(), static_cast<int>(f));
+          DumpOutput(file, static_cast<int>(f));
           throw FFmpegException(Printf("Codec type mismatch for mapping #%d.%d -> #%d.%d",
                                        map.FileIndex, map.StreamIndex, static_cast<int>(f),
                                        static_cast<int>(s)));
@@ -155,7 +158,7 @@ void TCustomFFmpeg::SetupTranscode() {
           if (fits(i)) source = static_cast<int>(i);
       }
       if (source < 0) {
-        DumpOutput(file.Context.get(), static_cast<int>(f));
+        DumpOutput(file, static_cast<int>(f));
         throw FFmpegException(Printf("Could not find input stream matching output stream #%d.%d",
                                      static_cast<int>(f), static_cast<int>(s)));
       }
@@ -172,7 +175,7 @@ void TCustomFFmpeg::SetupTranscode() {
   }
 
   for (std::size_t f = 0; f < OutputFiles.size(); ++f)
-    DumpOutput(OutputFiles[f]->Context.get(), static_cast<int>(f));
+    DumpOutput(*OutputFiles[f], static_cast<int>(f));
   if (Verbose >= 0) {
     Log("Stream mapping:");
     for (const auto& output : Run.OutputStreams) {
@@ -192,12 +195,20 @@ void TCustomFFmpeg::SetupTranscode() {
     input->IsStart = true;
   }
   CopyMetaDataMaps();
+  CopyChapters();
   OpenBitstreamFilters();
-  for (std::size_t f = 0; f < OutputFiles.size(); ++f)
-    if (ff::avformat_write_header(OutputFiles[f]->Context.get(), nullptr) < 0)
+  for (std::size_t f = 0; f < OutputFiles.size(); ++f) {
+    TOutputFile& file = *OutputFiles[f];
+    TDictionary options(file.MuxerOptions);
+    if (ff::avformat_write_header(file.Context.get(), options.Address()) < 0)
       throw FFmpegException(
           Printf("Could not write header for output file #%d (incorrect codec parameters ?)",
                  static_cast<int>(f)));
+    if (const std::string unknown = options.FirstKey(); !unknown.empty())
+      throw FFmpegException(Printf("Muxer %s has no option \"%s\" (output file #%d)",
+                                   file.Context->oformat->name, unknown.c_str(),
+                                   static_cast<int>(f)));
+  }
   TimerStart = ff::av_gettime();
 }
 
@@ -260,6 +271,14 @@ void TCustomFFmpeg::ConfigureOutputStream(std::size_t n) {
             *c, settings, SwapsSides(rotation) ? in->height : in->width,
             SwapsSides(rotation) ? in->width : in->height, in->format);
         CheckEncoderSettings(output);
+        // The source's colours as it states them, so that players show them
+        // alike; the range follows the picture format the scaler makes.
+        if (KeepColor) {
+          c->color_primaries = in->color_primaries;
+          c->color_trc = in->color_trc;
+          c->colorspace = in->color_space;
+          c->chroma_sample_location = in->chroma_location;
+        }
         output.EncodingNeeded = true;
         source.DecodingNeeded = true;
         LastError.clear();
@@ -394,16 +413,21 @@ void TCustomFFmpeg::OpenEncoders() {
     if (!encoder)
       throw FFmpegException(Printf("Unsupported codec for output stream #%d.%d", output.FileIndex,
                                    output.StreamIndex));
+    TDictionary options(output.Config->EncoderOptions);
     int opened;
     {
       std::lock_guard<std::mutex> guard(CodecLock());
-      opened = ff::avcodec_open2(output.Codec, encoder, nullptr);
+      opened = ff::avcodec_open2(output.Codec, encoder, options.Address());
     }
     if (opened < 0)
       throw FFmpegException(Printf(
           "Error while opening codec for output stream #%d.%d - maybe incorrect parameters such as "
           "bit_rate, rate, width or height",
           output.FileIndex, output.StreamIndex));
+    if (const std::string unknown = options.FirstKey(); !unknown.empty())
+      throw FFmpegException(Printf("Encoder %s has no option \"%s\" (output stream #%d.%d)",
+                                   encoder->name, unknown.c_str(), output.FileIndex,
+                                   output.StreamIndex));
     ff::avcodec_parameters_from_context(output.Stream->codecpar, output.Codec);
     output.Stream->time_base = output.Codec->time_base;
     // An encoder's first samples are its start-up delay, which it times
@@ -465,6 +489,40 @@ void TCustomFFmpeg::CopyMetaDataMaps() {
                                    map.OutFile, map.InFile));
     ff::av_dict_copy(&OutputFiles[map.OutFile]->Context->metadata, InputFiles[map.InFile]->metadata,
                      0);
+  }
+}
+
+// The chapters of one input, as far as the output covers them, moved to the
+// output's time line (the part before the start time is cut off).
+void TCustomFFmpeg::CopyChapters() {
+  if (ChaptersFrom < 0 || OutputFiles.empty()) return;
+  if (ChaptersFrom >= static_cast<int>(InputFiles.size()))
+    throw FFmpegException(Printf("Invalid input file index %d map_chapters", ChaptersFrom));
+  const AVFormatContext* input = InputFiles[static_cast<std::size_t>(ChaptersFrom)].get();
+  AVFormatContext* output = OutputFiles.front()->Context.get();
+  const std::int64_t offset =
+      (input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time) + StartTime;
+  for (unsigned i = 0; i < input->nb_chapters; ++i) {
+    const AVChapter* chapter = input->chapters[i];
+    if (chapter->time_base.num <= 0 || chapter->time_base.den <= 0) continue;
+    const std::int64_t shift = ff::av_rescale_q(offset, AV_TIME_BASE_Q, chapter->time_base);
+    const std::int64_t limit =
+        RecordingTime == std::numeric_limits<std::int64_t>::max()
+            ? std::numeric_limits<std::int64_t>::max()
+            : ff::av_rescale_q(RecordingTime, AV_TIME_BASE_Q, chapter->time_base);
+    if (chapter->end <= shift || chapter->start - shift >= limit) continue;
+    AVChapter** grown = static_cast<AVChapter**>(
+        ff::av_realloc_array(output->chapters, output->nb_chapters + 1, sizeof(AVChapter*)));
+    if (!grown) throw FFmpegException("Could not allocate the chapters");
+    output->chapters = grown;
+    auto* copy = static_cast<AVChapter*>(ff::av_mallocz(sizeof(AVChapter)));
+    if (!copy) throw FFmpegException("Could not allocate the chapters");
+    copy->id = chapter->id;
+    copy->time_base = chapter->time_base;
+    copy->start = std::max<std::int64_t>(0, chapter->start - shift);
+    copy->end = std::min(chapter->end - shift, limit);
+    ff::av_dict_copy(&copy->metadata, chapter->metadata, 0);
+    output->chapters[output->nb_chapters++] = copy;
   }
 }
 

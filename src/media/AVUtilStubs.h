@@ -79,6 +79,7 @@ extern "C" {
   X(av_parse_video_rate)                \
   X(av_parse_video_size)                \
   X(av_pix_fmt_desc_get)                \
+  X(av_realloc_array)                   \
   X(av_reduce)                          \
   X(av_rescale)                         \
   X(av_rescale_q)                       \

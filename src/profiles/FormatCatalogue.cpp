@@ -7,6 +7,7 @@
 #include "profiles/ChoiceLists.h"
 #include "profiles/FormatTable.h"
 #include "profiles/OptionBuilders.h"
+#include "profiles/TodayFormats.h"
 
 namespace trovenix {
 namespace {
@@ -28,6 +29,15 @@ bool IsSeparator(const std::string& text) {
   return text.find(FormatSeparatorMark) != std::string::npos;
 }
 
+// The channel list of the first part's entries, which only select in it;
+// an entry of today's formats may have left "Stereo" and "Original" there.
+void RestoreFirstPartChannels(TChoiceControl& channels) {
+  const std::vector<std::string> firstPart = {"Stereo", "Mono"};
+  if (channels.Items == firstPart) return;
+  const std::string selected = channels.Text();
+  channels.Replace(firstPart, selected == "Mono" ? "Mono" : "Stereo");
+}
+
 }  // namespace
 
 void FillFormatCatalogue(TProfileState& state) {
@@ -41,7 +51,14 @@ void FillChoiceLists(TProfileState& state) {
   const TheAVCodec* row = FindFormatRow(state.ComboOutputFormat.Text());
   if (row == nullptr) return;
   state.OutputExtension = row->ExtensionTag;
-  if (const auto plan = ChoiceListPlan(row->ProfileCode)) ApplyChoiceListPlan(*plan, state);
+  if (const auto plan = TodayChoiceListPlan(row->ProfileCode)) {
+    ApplyChoiceListPlan(*plan, state);
+  } else {
+    RestoreFirstPartChannels(state.ComboAudioChannels);
+    if (const auto plan = ChoiceListPlan(row->ProfileCode)) ApplyChoiceListPlan(*plan, state);
+  }
+  state.LabelVideoBitrate =
+      ChoosesVideoQuality(row->ProfileCode) ? VideoQualityCaption : VideoBitrateCaption;
 }
 
 void UpdateVideoControls(TProfileState& state, const std::string& tag) {
@@ -79,6 +96,10 @@ void SelectFormat(TProfileState& state, int position, const TFormatChangeHooks& 
 void BuildOutputOptions(const TProfileState& state, TOutputOptions& options) {
   const TheAVCodec* row = FindFormatRow(state.ComboOutputFormat.Text());
   if (row == nullptr) return;
+  if (IsTodayProfileCode(row->ProfileCode)) {
+    BuildTodayOptions(row->ProfileCode, state, options);
+    return;
+  }
   switch (row->ProfileCode) {
     case 3:
     case 4:

@@ -1,5 +1,7 @@
 #include "profiles/FormatTable.h"
 
+#include "profiles/TodayFormats.h"
+
 namespace trovenix {
 
 const std::array<TheAVCodec, 28> FormatTable = {{
@@ -48,13 +50,23 @@ std::vector<std::string> FormatCatalogueItems() {
       ++next;
     }
   }
+  // Today's formats follow, in groups of their own.
+  items.emplace_back(FormatSeparator);
+  next = 0;
+  for (std::size_t row = 0; row < TodayFormatTable.size(); ++row) {
+    items.emplace_back(TodayFormatTable[row].DisplayName);
+    if (next < TodaySeparatorsAfter.size() && TodaySeparatorsAfter[next] == row) {
+      items.emplace_back(FormatSeparator);
+      ++next;
+    }
+  }
   return items;
 }
 
 const TheAVCodec* FindFormatRow(const std::string& text) {
   for (const TheAVCodec& row : FormatTable)
     if (text == row.DisplayName) return &row;
-  return nullptr;
+  return FindTodayRow(text);
 }
 
 }  // namespace trovenix

@@ -22,10 +22,12 @@ extern const char* const FormatSeparator;
 // What a separator's text contains, and how a picked separator is recognised.
 extern const char* const FormatSeparatorMark;
 
-// The 33 items of the output-format list in order, separators included.
+// The items of the output-format list in order, separators included: the 33
+// of the table above, then a separator and today's formats.
 std::vector<std::string> FormatCatalogueItems();
 
-// The first row whose DisplayName equals text exactly, or nullptr.
+// The first row whose DisplayName equals text exactly, or nullptr; rows of
+// today's formats included.
 const TheAVCodec* FindFormatRow(const std::string& text);
 
 }  // namespace trovenix

@@ -26,15 +26,6 @@ int ToInteger(const std::string& digits, const char* what, const std::string& ch
   return value;
 }
 
-// "1200 Kbps" -> 1200000: the leading number with "000" appended.
-int Kilo(const std::string& choice, const char* what) {
-  return ToInteger(LeadingNumber(choice) + "000", what, choice);
-}
-
-int Plain(const std::string& choice, const char* what) {
-  return ToInteger(LeadingNumber(choice), what, choice);
-}
-
 std::string MapVideoCodec(const std::string& choice) {
   const std::string name = Lower(choice);
   if (name == "h264") return "libx264";
@@ -55,6 +46,14 @@ constexpr const char* SamplingRateName = "sampling rate";
 
 }  // namespace
 
+int KiloChoice(const std::string& choice, const char* what) {
+  return ToInteger(LeadingNumber(choice) + "000", what, choice);
+}
+
+int NumberChoice(const std::string& choice, const char* what) {
+  return ToInteger(LeadingNumber(choice), what, choice);
+}
+
 std::string LeadingNumber(const std::string& text) {
   const std::size_t blank = text.find(' ');
   return blank == std::string::npos ? std::string() : text.substr(0, blank);
@@ -73,12 +72,12 @@ std::string SelectedFrameRate(const TProfileState& state) {
 }
 
 void BuildGenericOptions(const TProfileState& state, TOutputOptions& options) {
-  options.VideoBitrate = Kilo(state.ComboVideoBitrate.Text(), VideoBitrateName);
+  options.VideoBitrate = KiloChoice(state.ComboVideoBitrate.Text(), VideoBitrateName);
   const std::string audioRate = state.ComboAudioBitrate.Text();
   options.AudioBitrate = audioRate.find("Kbps") != std::string::npos
-                             ? Kilo(audioRate, AudioBitrateName)
-                             : Plain(audioRate, AudioBitrateName);
-  options.AudioSampleRate = Plain(state.ComboSamplingRate.Text(), SamplingRateName);
+                             ? KiloChoice(audioRate, AudioBitrateName)
+                             : NumberChoice(audioRate, AudioBitrateName);
+  options.AudioSampleRate = NumberChoice(state.ComboSamplingRate.Text(), SamplingRateName);
   options.VideoCodec = MapVideoCodec(state.ComboVideoCodec.Text());
   options.AudioCodec = MapAudioCodec(state.ComboAudioCodec.Text());
   const std::string size = state.ComboVideoSize.Text();
@@ -89,18 +88,18 @@ void BuildGenericOptions(const TProfileState& state, TOutputOptions& options) {
 }
 
 void BuildAacDeviceOptions(const TProfileState& state, TOutputOptions& options) {
-  options.VideoBitrate = Kilo(state.ComboVideoBitrate.Text(), VideoBitrateName);
-  options.AudioBitrate = Kilo(state.ComboAudioBitrate.Text(), AudioBitrateName);
-  options.AudioSampleRate = Plain(state.ComboSamplingRate.Text(), SamplingRateName);
+  options.VideoBitrate = KiloChoice(state.ComboVideoBitrate.Text(), VideoBitrateName);
+  options.AudioBitrate = KiloChoice(state.ComboAudioBitrate.Text(), AudioBitrateName);
+  options.AudioSampleRate = NumberChoice(state.ComboSamplingRate.Text(), SamplingRateName);
   options.VideoCodec = MapVideoCodec(state.ComboVideoCodec.Text());
   options.AudioCodec = "libfaac";
   options.FrameSize = ParseFrameSize(state.ComboVideoSize.Text());
 }
 
 void BuildAmrOptions(const TProfileState& state, TOutputOptions& options) {
-  options.VideoBitrate = Kilo(state.ComboVideoBitrate.Text(), VideoBitrateName);
-  options.AudioBitrate = Plain(state.ComboAudioBitrate.Text(), AudioBitrateName);
-  options.AudioSampleRate = Plain(state.ComboSamplingRate.Text(), SamplingRateName);
+  options.VideoBitrate = KiloChoice(state.ComboVideoBitrate.Text(), VideoBitrateName);
+  options.AudioBitrate = NumberChoice(state.ComboAudioBitrate.Text(), AudioBitrateName);
+  options.AudioSampleRate = NumberChoice(state.ComboSamplingRate.Text(), SamplingRateName);
   options.VideoCodec = MapVideoCodec(state.ComboVideoCodec.Text());
   options.AudioCodec = "libamr_nb";
   options.FrameSize = ParseFrameSize(state.ComboVideoSize.Text());

@@ -27,6 +27,13 @@ void BuildAacDeviceOptions(const TProfileState& state, TOutputOptions& options);
 // 3GP and 3G2: always AMR narrow-band audio in mono.
 void BuildAmrOptions(const TProfileState& state, TOutputOptions& options);
 
+// "1200 Kbps" -> 1200000: the leading number with "000" appended. Throws
+// TConvertError, naming what, when it is no number.
+int KiloChoice(const std::string& choice, const char* what);
+
+// "44100 Hz" -> 44100: the leading number. Throws as KiloChoice.
+int NumberChoice(const std::string& choice, const char* what);
+
 // "176 x 144 (QCIF)" -> "176x144": the text before the first "(", without blanks.
 std::string ParseFrameSize(const std::string& text);
 

@@ -28,6 +28,8 @@ struct TProfileState {
   int LastFormatIndex = 0;      // last selected position that was not a separator
   int TrackBar1Position = 5;    // volume track bar, 0 to 10
   std::string LabelVolume;
+  // The caption beside the video bit-rate list: of rates, or of quality steps.
+  std::string LabelVideoBitrate = "Video Bitrate : ";
   int VolumeValue = 0;
 };
 

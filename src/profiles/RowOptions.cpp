@@ -2,7 +2,9 @@
 
 #include "profiles/BatchRules.h"
 #include "profiles/FormatCatalogue.h"
+#include "profiles/FormatTable.h"
 #include "profiles/OptionBuilders.h"
+#include "profiles/TodayFormats.h"
 
 namespace trovenix {
 
@@ -17,7 +19,9 @@ TOutputOptions RowOutputOptions(const TProfileState& state, const std::string& v
                                 const std::string& durationCell) {
   TOutputOptions options;
   BuildOutputOptions(state, options);
-  options.FrameRate = SelectedFrameRate(state);
+  // Today's formats keep the source's rate or limit it, as their builders say.
+  const TheAVCodec* row = FindFormatRow(state.ComboOutputFormat.Text());
+  if (!(row && IsTodayProfileCode(row->ProfileCode))) options.FrameRate = SelectedFrameRate(state);
   options.Volume = state.VolumeValue;
   options.AspectRatio = AspectRatioText(state.ComboAspectRatio.ItemIndex, videoSizeCell);
   const int limitMs = RecordingTimeForDuration(durationCell);

@@ -45,6 +45,11 @@ class ProfileControlsTest : public WindowFixture {
       EXPECT_EQ(box->isEnabled(), control->Enabled) << where;
     }
     EXPECT_EQ(form1->Model().Profile.OutputExtension, expected.OutputExtension) << context;
+    // The caption says whether the list holds bit rates or quality steps,
+    // and names the list for a screen reader.
+    const QString caption = QString::fromStdString(expected.LabelVideoBitrate);
+    EXPECT_EQ(ui.LabelVideoBitrate->text(), caption) << context;
+    EXPECT_EQ(ui.ComboVideoBitrate->accessibleName(), caption) << context;
   }
 
   // The same picks without a window, from start-up.

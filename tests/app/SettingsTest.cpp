@@ -50,6 +50,10 @@ TEST_P(SettingsTest, StartUpReadsTheStore) {
   const TForm1Ui& ui = form1->Ui();
   EXPECT_EQ(ui.EditOutputFolder->text().toStdString(), c.Folder);
   EXPECT_EQ(ui.ComboOutputFormat->currentIndex(), c.Format);
+  // The restored entry's lists are loaded.
+  if (c.Format == 36) {
+    EXPECT_EQ(ui.ComboVideoCodec->currentText(), "AV1");
+  }
   EXPECT_EQ(form4->CheckOverwrite()->isChecked(), c.Overwrite);
   EXPECT_EQ(form4->SpinDropDownItems()->value(), c.DropDownItems);
   EXPECT_EQ(ui.ComboOutputFormat->maxVisibleItems(), c.DropDownItems);
@@ -105,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Vista", false},
         SettingsCase{"DropDownItemsBelowTheRangeShows20", FullStore(nullptr, {"DropDownItems", 3}),
                      "/data/Vidéos", 26, true, 20, 1, "Vista", false},
+        // An entry of today's formats, after the first part's 33 items.
+        SettingsCase{"TodaysFormatRestored", FullStore(nullptr, {"ComboOutputFormat", 36}),
+                     "/data/Vidéos", 36, true, 33, 1, "Vista", false},
         SettingsCase{"NegativeFormatKeepsTheFirst", FullStore(nullptr, {"ComboOutputFormat", -1}),
                      "/data/Vidéos", 0, true, 33, 1, "Vista", false},
         SettingsCase{"BlankSkinGivesElegance", FullStore(nullptr, {"Skin", QStringLiteral("   ")}),

@@ -24,7 +24,10 @@ TEST_F(StartUpTest, ShowsTheFirstFormatWithItsListsVolumeAndReady) {
 
   EXPECT_EQ(ui.ComboOutputFormat->currentIndex(), 0);
   EXPECT_EQ(ui.ComboOutputFormat->currentText(), "iPod (*.mp4)");
-  EXPECT_EQ(ui.ComboOutputFormat->count(), 33);
+  EXPECT_EQ(ui.ComboOutputFormat->count(),
+            static_cast<int>(form1->Model().Profile.ComboOutputFormat.Items.size()));
+  EXPECT_EQ(ui.ComboOutputFormat->itemText(32).toStdString(), "WMV - Windows Media Video (*.wmv)");
+  EXPECT_EQ(ui.LabelVideoBitrate->text(), "Video Bitrate : ");
   EXPECT_EQ(form1->Model().Profile.OutputExtension, "MP4");
   EXPECT_EQ(Items(*ui.ComboVideoCodec), (std::vector<std::string>{"MPEG4", "H264"}));
   EXPECT_EQ(ui.ComboVideoCodec->currentText(), "MPEG4");

@@ -30,17 +30,20 @@ std::string Block(const std::string& output, const std::string& control) {
   return output.substr(start + 1, end == std::string::npos ? std::string::npos : end - start);
 }
 
-TEST(ProfileCommands, ListFormatsPrintsThe33ItemsWithPositions) {
+TEST(ProfileCommands, ListFormatsPrintsEveryItemWithItsPosition) {
   const test::CommandResult result = Convert("--list-formats");
   EXPECT_EQ(result.Status, 0);
   const auto lines = Lines(result.Output);
-  ASSERT_EQ(lines.size(), 33u);
+  // The first part's 33 items, a separator and today's formats.
+  ASSERT_GE(lines.size(), 38u);
   const std::string separator = "              -----------------------------------------";
   EXPECT_EQ(lines[0], "0\tiPod (*.mp4)");
   EXPECT_EQ(lines[3], "3\t" + separator);
   EXPECT_EQ(lines[20], "20\t" + separator);
   EXPECT_EQ(lines[26], "26\tMP3 - Mpeg Layer3 Audio (*.mp3)");
   EXPECT_EQ(lines[32], "32\tWMV - Windows Media Video (*.wmv)");
+  EXPECT_EQ(lines[33], "33\t" + separator);
+  EXPECT_EQ(lines[34], "34\tMP4 - H.264, plays everywhere (*.mp4)");
 }
 
 TEST(ProfileCommands, ShowChoicesAfterStartUpAndAFormat) {

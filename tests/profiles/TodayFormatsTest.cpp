@@ -1,0 +1,205 @@
+// Today's formats in the catalogue: their lists and caption, the first
+// part's lists coming back after them, and the options their builders write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "profiles/FormatCatalogue.h"
+#include "profiles/OptionBuilders.h"
+#include "profiles/RowOptions.h"
+#include "profiles/TodayFormats.h"
+
+namespace trovenix {
+namespace {
+
+using Items = std::vector<std::string>;
+
+TProfileState WithFormat(int position) {
+  TProfileState state = MakeStartUpState();
+  ComboOutputFormatChange(state);
+  SelectFormat(state, position);
+  return state;
+}
+
+void Choose(TProfileState& state, const std::string& control, const std::string& item) {
+  std::string error;
+  ASSERT_TRUE(ChooseItem(state, control, item, error)) << error;
+}
+
+const Items Heights = {"Original", "2160p", "1440p", "1080p", "720p", "480p"};
+const Items Steps = {"High Quality", "Standard Quality", "Small File"};
+const Items RateLimits = {"Original", "60 fps", "50 fps", "30 fps", "25 fps", "24 fps"};
+const Items AacRates = {"96 Kbps", "128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps"};
+const Items OpusRates = {"64 Kbps", "96 Kbps", "128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps"};
+
+TEST(TodayFormats, QualityEntriesLoadTheirListsAndCaption) {
+  const struct {
+    int Position;
+    std::string Tag, Codec, AudioCodec;
+    Items AudioRates, Sampling;
+    std::string AudioRate, SamplingRate;
+  } cases[] = {
+      {34,
+       "MP4",
+       "H264",
+       "aac",
+       AacRates,
+       {"Original", "48000 Hz", "44100 Hz"},
+       "160 Kbps",
+       "Original"},
+      {35,
+       "MP4",
+       "H265",
+       "aac",
+       AacRates,
+       {"Original", "48000 Hz", "44100 Hz"},
+       "160 Kbps",
+       "Original"},
+      {36, "MKV", "AV1", "opus", OpusRates, {"48000 Hz"}, "128 Kbps", "48000 Hz"},
+      {37, "WEBM", "VP9", "opus", OpusRates, {"48000 Hz"}, "128 Kbps", "48000 Hz"},
+  };
+  for (const auto& c : cases) {
+    const TProfileState state = WithFormat(c.Position);
+    SCOPED_TRACE(state.ComboOutputFormat.Text());
+    EXPECT_EQ(state.OutputExtension, c.Tag);
+    EXPECT_EQ(state.LabelVideoBitrate, "Video Quality : ");
+    EXPECT_EQ(state.ComboVideoCodec.Items, Items{c.Codec});
+    EXPECT_EQ(state.ComboVideoCodec.Text(), c.Codec);
+    EXPECT_EQ(state.ComboVideoSize.Items, Heights);
+    EXPECT_EQ(state.ComboVideoSize.Text(), "Original");
+    EXPECT_EQ(state.ComboVideoBitrate.Items, Steps);
+    EXPECT_EQ(state.ComboVideoBitrate.Text(), "Standard Quality");
+    EXPECT_EQ(state.ComboVideoFramerate.Items, RateLimits);
+    EXPECT_EQ(state.ComboVideoFramerate.Text(), "Original");
+    EXPECT_EQ(state.ComboAudioCodec.Items, Items{c.AudioCodec});
+    EXPECT_EQ(state.ComboAudioBitrate.Items, c.AudioRates);
+    EXPECT_EQ(state.ComboAudioBitrate.Text(), c.AudioRate);
+    EXPECT_EQ(state.ComboSamplingRate.Items, c.Sampling);
+    EXPECT_EQ(state.ComboSamplingRate.Text(), c.SamplingRate);
+    EXPECT_EQ(state.ComboAudioChannels.Items, (Items{"Stereo", "Original"}));
+    EXPECT_EQ(state.ComboAudioChannels.Text(), "Stereo");
+    EXPECT_EQ(state.ComboAspectRatio.Text(), "Original");
+    for (const TChoiceControl* video : {&state.ComboVideoCodec, &state.ComboVideoSize,
+                                        &state.ComboVideoBitrate, &state.ComboVideoFramerate})
+      EXPECT_TRUE(video->Enabled);
+  }
+}
+
+// The first part's entries only select in the channel list: after one of
+// today's formats it holds "Stereo" and "Mono" again, and the caption is the
+// bit rate's.
+TEST(TodayFormats, TheFirstPartsListsComeBackAfterThem) {
+  const struct {
+    std::string Channels;  // chosen in today's entry
+    int Entry;             // an entry of the first part picked next
+    std::string Shown;     // its channel choice
+  } cases[] = {
+      {"Original", 0, "Stereo"},  // the iPod leaves the channels as they are
+      {"Stereo", 0, "Stereo"},
+      {"Original", 21, "Mono"},  // 3GP selects mono
+      {"Original", 26, "Stereo"},
+  };
+  for (const auto& c : cases) {
+    TProfileState state = WithFormat(34);
+    Choose(state, "ComboAudioChannels", c.Channels);
+    SelectFormat(state, c.Entry);
+    SCOPED_TRACE(c.Channels + " then " + state.ComboOutputFormat.Text());
+    EXPECT_EQ(state.ComboAudioChannels.Items, (Items{"Stereo", "Mono"}));
+    EXPECT_EQ(state.ComboAudioChannels.Text(), c.Shown);
+    EXPECT_EQ(state.LabelVideoBitrate, "Video Bitrate : ");
+  }
+}
+
+TEST(TodayFormats, BuildersAskTheEncoderForAQuality) {
+  const struct {
+    int Position;
+    std::vector<std::pair<std::string, std::string>> Choices;
+    std::string VideoCodec, VideoTag, AudioCodec;
+    int AudioBitrate, SampleRate, Channels;
+    std::string Lines;
+  } cases[] = {
+      {34,
+       {},
+       "libx264",
+       "",
+       "aac",
+       160000,
+       -1,
+       2,
+       "crf:v=22\nb:v=0\npreset:v=medium\nprofile:v=high\npix_fmt_by_depth=yuv420p\n"
+       "keep_color=1\nmap_meta_data=0:0\nmap_chapters=0\n"
+       "movflags:f=+faststart"},
+      {34,
+       {{"ComboVideoBitrate", "High Quality"},
+        {"ComboVideoSize", "720p"},
+        {"ComboVideoFramerate", "30 fps"},
+        {"ComboAudioChannels", "Original"},
+        {"ComboSamplingRate", "44100 Hz"},
+        {"ComboAudioBitrate", "320 Kbps"}},
+       "libx264",
+       "",
+       "aac",
+       320000,
+       44100,
+       -1,
+       "crf:v=18\nb:v=0\npreset:v=medium\nprofile:v=high\npix_fmt_by_depth=yuv420p\n"
+       "keep_color=1\nmap_meta_data=0:0\nmap_chapters=0\n"
+       "fit_lines=720\nmax_r=30\nmovflags:f=+faststart"},
+      {35,
+       {{"ComboVideoBitrate", "Small File"}, {"ComboVideoSize", "2160p"}},
+       "libx265",
+       "hvc1",
+       "aac",
+       160000,
+       -1,
+       2,
+       "crf:v=30\nb:v=0\npreset:v=fast\npix_fmt_by_depth=yuv420p,yuv420p10le\n"
+       "keep_color=1\nmap_meta_data=0:0\nmap_chapters=0\n"
+       "fit_lines=2160\nmovflags:f=+faststart"},
+      {36,
+       {},
+       "libsvtav1",
+       "",
+       "libopus",
+       128000,
+       48000,
+       2,
+       "crf:v=35\nb:v=0\npreset:v=8\npix_fmt_by_depth=yuv420p,yuv420p10le\n"
+       "keep_color=1\nmap_meta_data=0:0\nmap_chapters=0"},
+      {37,
+       {{"ComboVideoFramerate", "24 fps"}},
+       "libvpx-vp9",
+       "",
+       "libopus",
+       128000,
+       48000,
+       2,
+       "crf:v=33\nb:v=0\ndeadline:v=good\ncpu-used:v=4\nrow-mt:v=1\n"
+       "pix_fmt_by_depth=yuv420p,yuv420p10le\nkeep_color=1\nmap_meta_data=0:0\nmap_chapters=0\n"
+       "max_r=24"},
+  };
+  for (const auto& c : cases) {
+    TProfileState state = WithFormat(c.Position);
+    for (const auto& [control, item] : c.Choices) Choose(state, control, item);
+    SCOPED_TRACE(state.ComboOutputFormat.Text() + " " + std::to_string(c.Choices.size()));
+    const TOutputOptions o = RowOutputOptions(state, "1920x1080", "00:01:00");
+    EXPECT_EQ(o.VideoCodec, c.VideoCodec);
+    EXPECT_EQ(o.VideoTag, c.VideoTag);
+    EXPECT_EQ(o.AudioCodec, c.AudioCodec);
+    EXPECT_EQ(o.AudioBitrate, c.AudioBitrate);
+    EXPECT_EQ(o.AudioSampleRate, c.SampleRate);
+    EXPECT_EQ(o.AudioChannels, c.Channels);
+    EXPECT_EQ(o.ExtOptions, c.Lines);
+    // No bit rate, size, rate or picture format of the first part's kind.
+    EXPECT_EQ(o.VideoBitrate, -1);
+    EXPECT_EQ(o.FrameSize, "");
+    EXPECT_EQ(o.FrameRate, "");
+    EXPECT_EQ(o.PixelFormat, "");
+    EXPECT_EQ(o.MaxAudioChannels, -1);
+    EXPECT_FALSE(o.DisableVideo);
+  }
+}
+
+}  // namespace
+}  // namespace trovenix
