@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/Text.h"
 #include "engine/FFmpeg.h"
@@ -85,22 +87,24 @@ void TCustomFFmpeg::LimitFrameRate(const std::string& text) {
 }
 
 void TCustomFFmpeg::SetFramePixFmtByDepth(const std::string& list) {
-  const AVPixFmtDescriptor* source =
-      FramePixFmt >= 0 ? ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(FramePixFmt)) : nullptr;
-  const int depth = source ? source->comp[0].depth : 8;
-  AVPixelFormat chosen = AV_PIX_FMT_NONE;
+  std::vector<std::pair<AVPixelFormat, int>> formats;  // with their depths
   std::size_t start = 0;
   while (start <= list.size()) {
     std::size_t comma = list.find(',', start);
     if (comma == std::string::npos) comma = list.size();
     const std::string name = Trim(list.substr(start, comma - start));
     start = comma + 1;
-    chosen = ff::av_get_pix_fmt(name.c_str());
-    const AVPixFmtDescriptor* format = ff::av_pix_fmt_desc_get(chosen);
-    if (!format) throw FFmpegException("Unknown pixel format: " + name);
-    if (format->comp[0].depth >= depth) break;
+    const AVPixelFormat format = ff::av_get_pix_fmt(name.c_str());
+    const AVPixFmtDescriptor* description = ff::av_pix_fmt_desc_get(format);
+    if (!description) throw FFmpegException("Unknown pixel format: " + name);
+    formats.emplace_back(format, description->comp[0].depth);
   }
-  FramePixFmt = chosen;
+  const AVPixFmtDescriptor* source =
+      FramePixFmt >= 0 ? ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(FramePixFmt)) : nullptr;
+  const int depth = source ? source->comp[0].depth : 8;
+  const auto deep = std::find_if(formats.begin(), formats.end(),
+                                 [depth](const auto& format) { return format.second >= depth; });
+  FramePixFmt = (deep != formats.end() ? *deep : formats.back()).first;
 }
 
 void TCustomFFmpeg::SetFrameAspectRatio(const std::string& text) {

@@ -192,6 +192,79 @@ TEST_F(PictureOptions, DecimalAspectReadsAFullStopWhateverTheLocale) {
   EXPECT_EQ(task.FrameAspectRatio, 1.5f);
 }
 
+// The picture at most so many lines on its shorter side, its shape (the
+// display aspect) kept, both sides even; one that fits keeps its size.
+TEST_F(PictureOptions, FitFrameLinesShrinksToTheShorterSide) {
+  const struct {
+    int width, height;
+    float aspect;  // display aspect; 0 when not known
+    const char* lines;
+    int fitWidth, fitHeight;
+  } cases[] = {
+      {1920, 1080, 16.0f / 9, "720", 1280, 720}, {640, 360, 16.0f / 9, "240", 426, 240},
+      {640, 360, 16.0f / 9, "480", 640, 360},     // fits already
+      {1080, 1920, 9.0f / 16, "720", 720, 1280},  // a phone's upright picture
+      {720, 576, 16.0f / 9, "480", 854, 480},     // wide pixels become square ones
+      {1920, 800, 0.0f, "720", 1728, 720},        // no aspect: the stored shape
+      {1920, 1081, 0.0f, "1080", 1918, 1080},
+  };
+  for (const auto& c : cases) {
+    task.FrameWidth = c.width;
+    task.FrameHeight = c.height;
+    task.FrameAspectRatio = c.aspect;
+    task.ParseOption("fit_lines", c.lines);
+    EXPECT_EQ(task.FrameWidth, c.fitWidth) << c.width << "x" << c.height << " " << c.lines;
+    EXPECT_EQ(task.FrameHeight, c.fitHeight) << c.width << "x" << c.height << " " << c.lines;
+  }
+  for (const char* bad : {"", "0", "1", "many"})
+    ExpectFailure<FFmpegException>([&] { task.ParseOption("fit_lines", bad); },
+                                   std::string("Incorrect number of lines: ") + bad, bad);
+}
+
+TEST_F(PictureOptions, MaxFrameRateLimitsTheSourcesRate) {
+  const struct {
+    AVRational source;
+    const char* limit;
+    AVRational result;
+  } cases[] = {
+      {{25, 1}, "30", {25, 1}},
+      {{60000, 1001}, "30", {30, 1}},
+      {{30000, 1001}, "30", {30000, 1001}},
+      {{0, 0}, "24", {24, 1}},  // not known: the limit
+  };
+  for (const auto& c : cases) {
+    task.FrameRate = c.source;
+    task.ParseOption("max_r", c.limit);
+    EXPECT_EQ(task.FrameRate.num, c.result.num) << c.source.num << "/" << c.source.den;
+    EXPECT_EQ(task.FrameRate.den, c.result.den) << c.source.num << "/" << c.source.den;
+  }
+  ExpectFailure<FFmpegException>([&] { task.ParseOption("max_r", "fast"); },
+                                 "Incorrect frame rate");
+  ExpectFailure<FFmpegException>([&] { task.ParseOption("max_r", "0"); }, "Incorrect frame rate");
+}
+
+TEST_F(PictureOptions, PixelFormatByDepthKeepsADeepSourceDeep) {
+  const struct {
+    AVPixelFormat source;
+    const char* list;
+    AVPixelFormat chosen;
+  } cases[] = {
+      {AV_PIX_FMT_YUV420P, "yuv420p,yuv420p10le", AV_PIX_FMT_YUV420P},
+      {AV_PIX_FMT_YUV420P10LE, "yuv420p,yuv420p10le", AV_PIX_FMT_YUV420P10LE},
+      {AV_PIX_FMT_YUV422P10LE, "yuv420p, yuv420p10le", AV_PIX_FMT_YUV420P10LE},
+      {AV_PIX_FMT_YUV420P12LE, "yuv420p,yuv420p10le", AV_PIX_FMT_YUV420P10LE},  // the deepest
+      {AV_PIX_FMT_YUV420P10LE, "yuv420p", AV_PIX_FMT_YUV420P},
+      {AV_PIX_FMT_NONE, "yuv420p,yuv420p10le", AV_PIX_FMT_YUV420P},  // not known: 8 bits
+  };
+  for (const auto& c : cases) {
+    task.FramePixFmt = c.source;
+    task.ParseOption("pix_fmt_by_depth", c.list);
+    EXPECT_EQ(task.FramePixFmt, c.chosen) << c.source << " " << c.list;
+  }
+  ExpectFailure<FFmpegException>([&] { task.ParseOption("pix_fmt_by_depth", "yuv420p,nosuch"); },
+                                 "Unknown pixel format: nosuch");
+}
+
 TEST_F(PictureOptions, PixelAndSampleFormats) {
   task.SetFramePixFmt("yuv422p");
   EXPECT_EQ(task.FramePixFmt, AV_PIX_FMT_YUV422P);
