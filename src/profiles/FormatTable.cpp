@@ -1,5 +1,7 @@
 #include "profiles/FormatTable.h"
 
+#include <span>
+
 #include "profiles/TodayFormats.h"
 
 namespace trovenix {
@@ -38,35 +40,43 @@ const std::array<TheAVCodec, 28> FormatTable = {{
 const char* const FormatSeparator = "              -----------------------------------------";
 const char* const FormatSeparatorMark = "              ----";
 
+namespace {
+
+// The rows' names, each row named in separatorsAfter followed by a separator.
+void AppendRows(std::vector<std::string>& items, std::span<const TheAVCodec> rows,
+                std::span<const std::size_t> separatorsAfter) {
+  std::size_t next = 0;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    items.emplace_back(rows[row].DisplayName);
+    if (next < separatorsAfter.size() && separatorsAfter[next] == row) {
+      items.emplace_back(FormatSeparator);
+      ++next;
+    }
+  }
+}
+
+const TheAVCodec* FindRow(std::span<const TheAVCodec> rows, const std::string& text) {
+  for (const TheAVCodec& row : rows)
+    if (text == row.DisplayName) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
 std::vector<std::string> FormatCatalogueItems() {
   // Separators follow the last iPod, iPod Touch, iPhone, Zune and PS3 rows.
   const std::size_t separatorAfter[] = {2, 5, 8, 10, 15};
   std::vector<std::string> items;
-  std::size_t next = 0;
-  for (std::size_t row = 0; row < FormatTable.size(); ++row) {
-    items.emplace_back(FormatTable[row].DisplayName);
-    if (next < std::size(separatorAfter) && separatorAfter[next] == row) {
-      items.emplace_back(FormatSeparator);
-      ++next;
-    }
-  }
+  AppendRows(items, FormatTable, separatorAfter);
   // Today's formats follow, in groups of their own.
   items.emplace_back(FormatSeparator);
-  next = 0;
-  for (std::size_t row = 0; row < TodayFormatTable.size(); ++row) {
-    items.emplace_back(TodayFormatTable[row].DisplayName);
-    if (next < TodaySeparatorsAfter.size() && TodaySeparatorsAfter[next] == row) {
-      items.emplace_back(FormatSeparator);
-      ++next;
-    }
-  }
+  AppendRows(items, TodayFormatTable, TodaySeparatorsAfter);
   return items;
 }
 
 const TheAVCodec* FindFormatRow(const std::string& text) {
-  for (const TheAVCodec& row : FormatTable)
-    if (text == row.DisplayName) return &row;
-  return FindTodayRow(text);
+  const TheAVCodec* row = FindRow(FormatTable, text);
+  return row ? row : FindRow(TodayFormatTable, text);
 }
 
 }  // namespace trovenix

@@ -11,12 +11,6 @@ const std::array<TheAVCodec, 4> TodayFormatTable = {{
 
 const std::array<std::size_t, 0> TodaySeparatorsAfter = {};
 
-const TheAVCodec* FindTodayRow(const std::string& text) {
-  for (const TheAVCodec& row : TodayFormatTable)
-    if (text == row.DisplayName) return &row;
-  return nullptr;
-}
-
 bool ChoosesVideoQuality(int profileCode) {
   return profileCode >= 100 && profileCode <= 103;
 }

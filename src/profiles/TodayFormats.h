@@ -18,9 +18,6 @@ extern const std::array<TheAVCodec, 4> TodayFormatTable;
 // as a whole begins with one).
 extern const std::array<std::size_t, 0> TodaySeparatorsAfter;
 
-// The first row of the part whose DisplayName equals text, or nullptr.
-const TheAVCodec* FindTodayRow(const std::string& text);
-
 // Whether a profile code is one of the part's (100 and up).
 inline bool IsTodayProfileCode(int profileCode) {
   return profileCode >= 100;

@@ -6,11 +6,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
+#include "support/DamagedMedia.h"
 #include "support/Fixtures.h"
 
 namespace fs = std::filesystem;
@@ -72,11 +71,6 @@ std::map<std::string, std::string> Probe(const std::string& file) {
   return facts;
 }
 
-std::string Bytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 struct TEntryCase {
   int Pos;
   std::string Ext, Video, Profile8, Profile10, Tag, Audio;
@@ -125,7 +119,7 @@ TEST(TodayFormats, EachEntryGivesWhatItPromises) {
       EXPECT_NEAR(std::atof(facts["0.start_time"].c_str()),
                   std::atof(facts["1.start_time"].c_str()), 0.045);
       if (c.IndexFirst) {
-        const std::string bytes = Bytes(output);
+        const std::string bytes = test::ReadBytes(output);
         EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
       }
       const auto decoded =

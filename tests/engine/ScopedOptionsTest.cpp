@@ -3,10 +3,9 @@
 // or a container's own options reach it; a name it does not know fails the
 // task before anything is written.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "TaskFixture.h"
+#include "support/DamagedMedia.h"
 
 namespace fs = std::filesystem;
 
@@ -20,11 +19,6 @@ std::string Source() {
                         "-preset ultrafast -c:a aac -shortest");
 }
 
-std::string Bytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class ScopedOptions : public test::TaskTest {};
 
 TEST_F(ScopedOptions, ReachTheEncoderAndTheMuxer) {
@@ -36,7 +30,7 @@ TEST_F(ScopedOptions, ReachTheEncoderAndTheMuxer) {
                                           {"profile:v", "high"},
                                           {"acodec", "aac"},
                                           {"movflags:f", "+faststart"}});
-  const std::string bytes = Bytes(output);
+  const std::string bytes = test::ReadBytes(output);
   // The encoder writes its settings into the stream.
   EXPECT_NE(bytes.find("rc=crf"), std::string::npos);
   EXPECT_NE(bytes.find("crf=30.0"), std::string::npos);

@@ -1,6 +1,7 @@
 // Option building: the engine's output options from the selected choices.
 #include <gtest/gtest.h>
 
+#include "ProfileSteps.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/OptionBuilders.h"
 #include "profiles/VolumeControl.h"
@@ -8,12 +9,8 @@
 namespace trovenix {
 namespace {
 
-TProfileState WithFormat(int position) {
-  TProfileState state = MakeStartUpState();
-  ComboOutputFormatChange(state);
-  SelectFormat(state, position);
-  return state;
-}
+using test::Choose;
+using test::WithFormat;
 
 // What the batch driver asks of the profiles for one file.
 TOutputOptions Built(const TProfileState& state) {
@@ -21,11 +18,6 @@ TOutputOptions Built(const TProfileState& state) {
   BuildOutputOptions(state, options);
   options.FrameRate = SelectedFrameRate(state);
   return options;
-}
-
-void Choose(TProfileState& state, const std::string& control, const std::string& item) {
-  std::string error;
-  ASSERT_TRUE(ChooseItem(state, control, item, error)) << error;
 }
 
 struct Expected {

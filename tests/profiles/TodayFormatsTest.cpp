@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ProfileSteps.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/OptionBuilders.h"
 #include "profiles/RowOptions.h"
@@ -13,19 +14,10 @@
 namespace trovenix {
 namespace {
 
+using test::Choose;
+using test::WithFormat;
+
 using Items = std::vector<std::string>;
-
-TProfileState WithFormat(int position) {
-  TProfileState state = MakeStartUpState();
-  ComboOutputFormatChange(state);
-  SelectFormat(state, position);
-  return state;
-}
-
-void Choose(TProfileState& state, const std::string& control, const std::string& item) {
-  std::string error;
-  ASSERT_TRUE(ChooseItem(state, control, item, error)) << error;
-}
 
 const Items Heights = {"Original", "2160p", "1440p", "1080p", "720p", "480p"};
 const Items Steps = {"High Quality", "Standard Quality", "Small File"};
