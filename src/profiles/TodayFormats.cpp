@@ -11,8 +11,4 @@ const std::array<TheAVCodec, 4> TodayFormatTable = {{
 
 const std::array<std::size_t, 0> TodaySeparatorsAfter = {};
 
-bool ChoosesVideoQuality(int profileCode) {
-  return profileCode >= 100 && profileCode <= 103;
-}
-
 }  // namespace trovenix

@@ -55,6 +55,10 @@ void AddLine(std::string& lines, const std::string& line) {
 
 }  // namespace
 
+bool ChoosesVideoQuality(int profileCode) {
+  return FindQualityCodec(profileCode) != nullptr;
+}
+
 void BuildTodayOptions(int profileCode, const TProfileState& state, TOutputOptions& options) {
   const TQualityCodec* codec = FindQualityCodec(profileCode);
   if (!codec) return;
