@@ -228,6 +228,11 @@ class TCustomFFmpeg : public TOptionState {
   void NewCoverArtStream(TOutputFile& output);
   void NewAudioStream(TOutputFile& output);
   void NewSubtitleStream(TOutputFile& output);
+  // Streams made one by one from the first input's ("copy_all",
+  // "every_track", "surround_track").
+  void NewCopiesOfEveryStream(TOutputFile& output);
+  void NewStreamOfEveryTrack(TOutputFile& output, bool keepsCover);
+  void NewSurroundTrack(TOutputFile& output);
   // False when the filter chain names a filter that resizes pictures.
   static bool CheckFilterConflict(const std::string& filters);
 
@@ -284,6 +289,14 @@ class TCustomFFmpeg : public TOptionState {
   void CheckPicturesArrived() const;
   void OpenEncoders();
   void OpenDecoders();
+  void OpenDecoder(std::size_t inputIndex);
+  // The source's first picture, decoded by a decoder of its own; the packets
+  // read for it are handed on first when the run reads. None when the
+  // source yields no picture soon.
+  FramePtr ReadFirstPicture(TInputStreamState& source);
+  // The source's HDR10 metadata (from the stream, else its first picture)
+  // handed to an x265 encoder.
+  void CarryHdr10(TOutputStreamState& output, TInputStreamState& source);
   void CopyMetaDataMaps();
   void CopyChapters();
   void OpenBitstreamFilters();

@@ -29,6 +29,10 @@ struct TOutputStreamConfig {
   float Quality = 0.0f;  // fixed quantizer as the library's quality value, 0 = none
   std::vector<std::string> BitstreamFilters;
   TNamedValues EncoderOptions;  // for avcodec_open2
+  // The input stream it is made from, when the output's streams were chosen
+  // one by one from the source's; -1 when the usual mapping decides.
+  int SourceFile = -1;
+  int SourceStream = -1;
 };
 
 // The hidden name beside finalName that an output is written under until it

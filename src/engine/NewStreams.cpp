@@ -12,6 +12,7 @@
 
 #include "engine/CodecNames.h"
 #include "engine/FFmpeg.h"
+#include "engine/StreamParts.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
@@ -76,19 +77,6 @@ TChosenEncoder ChooseEncoder(TCustomFFmpeg& task, const std::string& name, AVMed
   return chosen;
 }
 
-CodecContextPtr NewCodecContext(const AVCodec* encoder, AVMediaType type) {
-  CodecContextPtr codec(ff::avcodec_alloc_context3(encoder));
-  if (!codec) throw FFmpegException(NoStreamText);
-  codec->codec_type = type;
-  return codec;
-}
-
-AVStream* NewStream(AVFormatContext* context) {
-  AVStream* stream = ff::avformat_new_stream(context, nullptr);
-  if (!stream) throw FFmpegException(NoStreamText);
-  return stream;
-}
-
 // The wanted format if the encoder lists it (or lists nothing), else the
 // encoder's first.
 template <class Format>
@@ -140,6 +128,19 @@ T* LibraryCopy(const T* data, std::size_t count) {
 }
 
 }  // namespace
+
+CodecContextPtr NewCodecContext(const AVCodec* encoder, AVMediaType type) {
+  CodecContextPtr codec(ff::avcodec_alloc_context3(encoder));
+  if (!codec) throw FFmpegException(NoStreamText);
+  codec->codec_type = type;
+  return codec;
+}
+
+AVStream* NewStream(AVFormatContext* context) {
+  AVStream* stream = ff::avformat_new_stream(context, nullptr);
+  if (!stream) throw FFmpegException(NoStreamText);
+  return stream;
+}
 
 void TCustomFFmpeg::NewVideoStream(TOutputFile& output) {
   const TTextsReset reset(VideoCodecName);

@@ -160,6 +160,19 @@ struct TOptionState {
   // Encoded pictures are tagged with the source's colour primaries, transfer
   // and matrix.
   bool KeepColor = false;
+  // Instead of one stream of each kind, the output takes from the first
+  // input every stream, attachments included, copied ("copy_all"); or its
+  // first video, every sound track and every text subtitle ("every_track":
+  // at most that many channels per track, 0 for each track's own).
+  // Pictures keep the source's own times, a variable rate included, none
+  // added or dropped, unless a rate limit lowered the rate ("keep_timing").
+  bool KeepTiming = false;
+  bool FrameRateLimited = false;
+  bool CopyAllStreams = false;
+  int EveryTrackChannels = -1;
+  // An encoder that makes a second sound track of a surround source, with
+  // its channels ("surround_track").
+  std::string SurroundTrackCodec;
   std::array<std::array<double, MaxStreams>, MaxFiles> InputTsScale{};
   // Bitstream filter names for the next stream of each type; their contexts
   // are made when that stream is set up.

@@ -115,28 +115,41 @@ int TCustomFFmpeg::OpenOutputFile(const std::string& fileName) {
   audio = audio && !AudioDisable;
   subtitle = subtitle && !SubtitleDisable;
 
-  try {
-    if (video) NewVideoStream(*output);
-  } catch (const FFmpegException& e) {
-    return fail(std::string("new_video_stream fail: ") + e.what());
-  }
-  try {
-    if (audio) NewAudioStream(*output);
-  } catch (const FFmpegException& e) {
-    return fail(std::string("new_audio_stream fail: ") + e.what());
-  }
   // Containers that store cover art keep the source's cover picture, copied
   // as it is; other containers get none, the sound converts all the same.
-  const bool keepsCover = formatName == "mp4" || formatName == "ipod" || formatName == "mp3";
-  try {
-    if (keepsCover && !InputFiles.empty() && InputHasCoverArt()) NewCoverArtStream(*output);
-  } catch (const FFmpegException& e) {
-    return fail(std::string("new_video_stream fail: ") + e.what());
-  }
-  try {
-    if (subtitle) NewSubtitleStream(*output);
-  } catch (const FFmpegException& e) {
-    return fail(std::string("new_subtitle_stream fail: ") + e.what());
+  const bool keepsCover =
+      formatName == "mp4" || formatName == "ipod" || formatName == "mp3" || formatName == "flac";
+  if (!InputFiles.empty() && (CopyAllStreams || EveryTrackChannels >= 0)) {
+    try {
+      if (CopyAllStreams)
+        NewCopiesOfEveryStream(*output);
+      else
+        NewStreamOfEveryTrack(*output, keepsCover);
+    } catch (const FFmpegException& e) {
+      return fail(std::string("new_stream fail: ") + e.what());
+    }
+  } else {
+    try {
+      if (video) NewVideoStream(*output);
+    } catch (const FFmpegException& e) {
+      return fail(std::string("new_video_stream fail: ") + e.what());
+    }
+    try {
+      if (audio) NewAudioStream(*output);
+      if (audio && !InputFiles.empty() && !SurroundTrackCodec.empty()) NewSurroundTrack(*output);
+    } catch (const FFmpegException& e) {
+      return fail(std::string("new_audio_stream fail: ") + e.what());
+    }
+    try {
+      if (keepsCover && !InputFiles.empty() && InputHasCoverArt()) NewCoverArtStream(*output);
+    } catch (const FFmpegException& e) {
+      return fail(std::string("new_video_stream fail: ") + e.what());
+    }
+    try {
+      if (subtitle) NewSubtitleStream(*output);
+    } catch (const FFmpegException& e) {
+      return fail(std::string("new_subtitle_stream fail: ") + e.what());
+    }
   }
 
   if (RecTimestamp != 0) {

@@ -47,6 +47,8 @@ void TCustomFFmpeg::RunPacketLoop() {
     int chosen = -1;
     double minInPts = 1e100, minOutPts = 1e100;
     for (const auto& output : Run.OutputStreams) {
+      // An attached file has no packets to wait for.
+      if (output->Codec->codec_type == AVMEDIA_TYPE_ATTACHMENT) continue;
       const TInputStreamState& input = *Run.InputStreams[output->SourceIndex];
       const double outPts = OutputSeconds(*output);
       const double inPts = static_cast<double>(input.Pts);
@@ -71,7 +73,12 @@ void TCustomFFmpeg::RunPacketLoop() {
     if (LimitFilesize != 0 && OutputFiles[0]->Position() > LimitFilesize) break;
 
     AVFormatContext* file = InputFiles[chosen].get();
-    const int read = ff::av_read_frame(file, packet.get());
+    TInputFileState& fileRead = Run.Files[chosen];
+    int read = 0;
+    if (fileRead.ReadAheadNext < fileRead.ReadAhead.size())
+      packet.swap(fileRead.ReadAhead[fileRead.ReadAheadNext++]);
+    else
+      read = ff::av_read_frame(file, packet.get());
     if (read == AVERROR(EAGAIN)) continue;
     if (read < 0) {
       Run.Files[chosen].EofReached = true;

@@ -84,6 +84,7 @@ void TCustomFFmpeg::LimitFrameRate(const std::string& text) {
     throw FFmpegException("Incorrect frame rate");
   if (FrameRate.num > 0 && FrameRate.den > 0 && av_cmp_q(FrameRate, limit) <= 0) return;
   FrameRate = limit;
+  FrameRateLimited = true;
 }
 
 void TCustomFFmpeg::SetFramePixFmtByDepth(const std::string& list) {

@@ -165,8 +165,16 @@ void TCustomFFmpeg::CopyPacket(TOutputStreamState& output, TInputStreamState& in
   copy->stream_index = output.StreamIndex;
   copy->pts =
       packet.pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : ff::av_rescale_q(packet.pts, from, to);
-  copy->dts = packet.dts == AV_NOPTS_VALUE ? ff::av_rescale_q(input.Pts, MicrosecondBase, to)
-                                           : ff::av_rescale_q(packet.dts, from, to);
+  // Pictures sent out of order whose container states no decoding time (the
+  // first ones of a Matroska stream with B-frames): the muxer derives it from
+  // the presentation times and the stream's reorder depth, which a time
+  // counted on from the previous packet would contradict.
+  const bool reordered = type == AVMEDIA_TYPE_VIDEO && output.Stream->codecpar->video_delay > 0 &&
+                         packet.pts != AV_NOPTS_VALUE;
+  if (packet.dts != AV_NOPTS_VALUE)
+    copy->dts = ff::av_rescale_q(packet.dts, from, to);
+  else
+    copy->dts = reordered ? AV_NOPTS_VALUE : ff::av_rescale_q(input.Pts, MicrosecondBase, to);
   copy->duration = ff::av_rescale_q(packet.duration, from, to);
   copy->pos = -1;
   WriteFrame(output, *copy);
@@ -199,6 +207,11 @@ void TCustomFFmpeg::EncodeSubtitle(TOutputStreamState& output, TInputStreamState
                                       output.Stream->time_base);
     }
     packet->dts = packet->pts;
+    // A text cue lasts as long as it is shown.
+    if (!dvb && subtitle.end_display_time > subtitle.start_display_time)
+      packet->duration = ff::av_rescale_q(
+          static_cast<std::int64_t>(subtitle.end_display_time - subtitle.start_display_time),
+          AVRational{1, 1000}, output.Stream->time_base);
     WriteFrame(output, *packet);
   }
 }

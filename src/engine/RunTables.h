@@ -27,6 +27,10 @@ struct TInputFileState {
   bool EofReached = false;
   int FirstStream = 0;  // input stream index of the file's stream 0
   int StreamCount = 0;  // streams when the run started; later ones are ignored
+  // Packets read ahead while the run was set up, handed on before any other
+  // from ReadAheadNext on.
+  std::vector<PacketPtr> ReadAhead;
+  std::size_t ReadAheadNext = 0;
 };
 
 struct TInputStreamState {

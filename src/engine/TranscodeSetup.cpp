@@ -73,6 +73,19 @@ bool HasPictures(const TOutputFile& file) {
   });
 }
 
+// The decoder's styles as the encoder's own copy, which the encoder frees.
+void CopySubtitleHeader(const AVCodecContext& decoder, AVCodecContext& encoder) {
+  if (!decoder.subtitle_header || decoder.subtitle_header_size <= 0 || encoder.subtitle_header)
+    return;
+  const auto size = static_cast<std::size_t>(decoder.subtitle_header_size);
+  auto* header = static_cast<std::uint8_t*>(ff::av_malloc(size + 1));
+  if (!header) throw FFmpegException("Could not allocate the subtitle header");
+  std::memcpy(header, decoder.subtitle_header, size);
+  header[size] = 0;
+  encoder.subtitle_header = header;
+  encoder.subtitle_header_size = decoder.subtitle_header_size;
+}
+
 }  // namespace
 
 void TCustomFFmpeg::SetupTranscode() {
@@ -81,7 +94,9 @@ void TCustomFFmpeg::SetupTranscode() {
   int streamTotal = 0;
   for (std::size_t f = 0; f < InputFiles.size(); ++f) {
     const int count = static_cast<int>(InputFiles[f]->nb_streams);
-    Run.Files.push_back({false, streamTotal, count});
+    TInputFileState& file = Run.Files.emplace_back();
+    file.FirstStream = streamTotal;
+    file.StreamCount = count;
     for (int s = 0; s < count; ++s) {
       auto input = std::make_unique<TInputStreamState>();
       input->FileIndex = static_cast<int>(f);
@@ -131,7 +146,12 @@ void TCustomFFmpeg::SetupTranscode() {
       const AVMediaType type = output->Codec->codec_type;
       const std::size_t n = Run.OutputStreams.size();
       int source = -1;
-      if (!StreamMaps.empty()) {
+      const TOutputStreamConfig& config = file.Streams[s];
+      if (config.SourceFile >= 0 && config.SourceFile < static_cast<int>(Run.Files.size()) &&
+          config.SourceStream < Run.Files[config.SourceFile].StreamCount) {
+        // Chosen by the output's own plan when it was made.
+        source = Run.Files[config.SourceFile].FirstStream + config.SourceStream;
+      } else if (!StreamMaps.empty()) {
         const TStreamMap& map = StreamMaps[n];
         source = Run.Files[map.FileIndex].FirstStream + map.StreamIndex;
         if (TypeOf(Run.InputStreams[source]->Stream) != type) {
@@ -241,6 +261,14 @@ void TCustomFFmpeg::ConfigureOutputStream(std::size_t n) {
     if (!ff::av_dict_get(stream->metadata, "language", nullptr, 0))
       ff::av_dict_set(&stream->metadata, "language", language->value, 0);
   stream->disposition = source.Stream->disposition;
+  // A stream chosen one by one keeps its name; a copied one all its tags.
+  if (output.Config->SourceFile >= 0) {
+    if (output.Config->StreamCopy)
+      ff::av_dict_copy(&stream->metadata, source.Stream->metadata, AV_DICT_DONT_OVERWRITE);
+    else if (const AVDictionaryEntry* title =
+                 ff::av_dict_get(source.Stream->metadata, "title", nullptr, 0))
+      ff::av_dict_set(&stream->metadata, "title", title->value, AV_DICT_DONT_OVERWRITE);
+  }
 
   if (output.Config->StreamCopy) {
     ConfigureStreamCopy(output, source);
@@ -264,6 +292,13 @@ void TCustomFFmpeg::ConfigureOutputStream(std::size_t n) {
         settings.PadColor = PadColor;
         settings.ScalerFlags = ScalerFlags();
         settings.SyncMethod = VideoSyncMethod;
+        // The source's own times, counted in its own time base: a picture
+        // is neither repeated nor dropped, whatever its distance to the last.
+        if (KeepTiming && !FrameRateLimited && source.Stream->time_base.num > 0 &&
+            source.Stream->time_base.den > 0) {
+          c->time_base = source.Stream->time_base;
+          settings.SyncMethod = 2;
+        }
         settings.VariableRateFormat =
             OutputFiles[output.FileIndex]->Context->oformat->flags & AVFMT_VARIABLE_FPS;
         settings.SourceName = Printf("input stream #%d.%d", source.FileIndex, source.StreamIndex);
@@ -278,6 +313,8 @@ void TCustomFFmpeg::ConfigureOutputStream(std::size_t n) {
           c->color_trc = in->color_trc;
           c->colorspace = in->color_space;
           c->chroma_sample_location = in->chroma_location;
+          const AVCodec* encoder = output.Config->Encoder;
+          if (encoder && std::strcmp(encoder->name, "libx265") == 0) CarryHdr10(output, source);
         }
         output.EncodingNeeded = true;
         source.DecodingNeeded = true;
@@ -317,8 +354,11 @@ void TCustomFFmpeg::ConfigureOutputStream(std::size_t n) {
 }
 
 void TCustomFFmpeg::RefuseCodecTheContainerCannotHold(const TOutputStreamState& output) const {
-  // A tag the user forced says that the user knows better.
-  if (output.Codec->codec_tag != 0) return;
+  // A tag the user forced says that the user knows better; an attached file
+  // and a cover picture are stored as tags of the file, whatever they hold.
+  if (output.Codec->codec_tag != 0 || output.Codec->codec_type == AVMEDIA_TYPE_ATTACHMENT ||
+      output.Config->CoverArt)
+    return;
   const AVOutputFormat& format = *OutputFiles[output.FileIndex]->Context->oformat;
   const AVCodecID codec = output.Stream->codecpar->codec_id;
   const std::string refusal = ContainerRefusal(format, codec);
@@ -374,6 +414,7 @@ void TCustomFFmpeg::ConfigureStreamCopy(TOutputStreamState& output, TInputStream
       CopyDisplayMatrix(*source.Stream, *output.Stream);
       break;
     case AVMEDIA_TYPE_SUBTITLE:
+    case AVMEDIA_TYPE_ATTACHMENT:
       break;
     default:
       throw FFmpegException("invalid codec_type of output stream");
@@ -413,6 +454,14 @@ void TCustomFFmpeg::OpenEncoders() {
     if (!encoder)
       throw FFmpegException(Printf("Unsupported codec for output stream #%d.%d", output.FileIndex,
                                    output.StreamIndex));
+    // A text subtitle encoder starts from the styles its source's decoder
+    // describes.
+    if (output.Codec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+      const TInputStreamState& source = *Run.InputStreams[output.SourceIndex];
+      OpenDecoder(static_cast<std::size_t>(output.SourceIndex));
+      CopySubtitleHeader(*source.Decoder, *output.Codec);
+      if (output.Codec->time_base.num <= 0) output.Codec->time_base = source.Stream->time_base;
+    }
     TDictionary options(output.Config->EncoderOptions);
     int opened;
     {
@@ -448,35 +497,38 @@ void TCustomFFmpeg::OpenEncoders() {
 }
 
 void TCustomFFmpeg::OpenDecoders() {
-  for (std::size_t i = 0; i < Run.InputStreams.size(); ++i) {
-    TInputStreamState& input = *Run.InputStreams[i];
-    if (!input.DecodingNeeded) continue;
-    const AVCodecParameters* par = input.Stream->codecpar;
-    const AVCodec* decoder = i < InputCodecs.size() && InputCodecs[i]
-                                 ? InputCodecs[i]
-                                 : ff::avcodec_find_decoder(par->codec_id);
-    if (!decoder)
-      throw FFmpegException(Printf("Unsupported codec (id=%d) for input stream #%d.%d",
-                                   static_cast<int>(par->codec_id), input.FileIndex,
-                                   input.StreamIndex));
-    input.Decoder.reset(ff::avcodec_alloc_context3(decoder));
-    ff::avcodec_parameters_to_context(input.Decoder.get(), par);
-    const int kind = par->codec_type >= 0 && par->codec_type < 5 ? static_cast<int>(par->codec_type)
-                                                                 : static_cast<int>(mkData);
-    ApplyStoredOptions(input.Decoder.get(), OptionContexts.CodecOpts[kind].get(),
-                       DecoderOptionMask(par->codec_type));
-    input.Decoder->thread_count = ThreadCount;
-    input.Decoder->pkt_timebase = input.Stream->time_base;
-    input.Frame.reset(ff::av_frame_alloc());
-    int opened;
-    {
-      std::lock_guard<std::mutex> guard(CodecLock());
-      opened = ff::avcodec_open2(input.Decoder.get(), decoder, nullptr);
-    }
-    if (opened < 0)
-      throw FFmpegException(Printf("Error while opening codec for input stream #%d.%d",
-                                   input.FileIndex, input.StreamIndex));
+  for (std::size_t i = 0; i < Run.InputStreams.size(); ++i)
+    if (Run.InputStreams[i]->DecodingNeeded) OpenDecoder(i);
+}
+
+void TCustomFFmpeg::OpenDecoder(std::size_t i) {
+  TInputStreamState& input = *Run.InputStreams[i];
+  if (input.Decoder) return;
+  const AVCodecParameters* par = input.Stream->codecpar;
+  const AVCodec* decoder = i < InputCodecs.size() && InputCodecs[i]
+                               ? InputCodecs[i]
+                               : ff::avcodec_find_decoder(par->codec_id);
+  if (!decoder)
+    throw FFmpegException(Printf("Unsupported codec (id=%d) for input stream #%d.%d",
+                                 static_cast<int>(par->codec_id), input.FileIndex,
+                                 input.StreamIndex));
+  input.Decoder.reset(ff::avcodec_alloc_context3(decoder));
+  ff::avcodec_parameters_to_context(input.Decoder.get(), par);
+  const int kind = par->codec_type >= 0 && par->codec_type < 5 ? static_cast<int>(par->codec_type)
+                                                               : static_cast<int>(mkData);
+  ApplyStoredOptions(input.Decoder.get(), OptionContexts.CodecOpts[kind].get(),
+                     DecoderOptionMask(par->codec_type));
+  input.Decoder->thread_count = ThreadCount;
+  input.Decoder->pkt_timebase = input.Stream->time_base;
+  input.Frame.reset(ff::av_frame_alloc());
+  int opened;
+  {
+    std::lock_guard<std::mutex> guard(CodecLock());
+    opened = ff::avcodec_open2(input.Decoder.get(), decoder, nullptr);
   }
+  if (opened < 0)
+    throw FFmpegException(Printf("Error while opening codec for input stream #%d.%d",
+                                 input.FileIndex, input.StreamIndex));
 }
 
 void TCustomFFmpeg::CopyMetaDataMaps() {

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mastering_display_metadata.h>
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libavutil/parseutils.h>
@@ -44,6 +45,7 @@ extern "C" {
   X(av_frame_copy_props)                \
   X(av_frame_free)                      \
   X(av_frame_get_buffer)                \
+  X(av_frame_get_side_data)             \
   X(av_frame_is_writable)               \
   X(av_frame_make_writable)             \
   X(av_frame_ref)                       \

@@ -62,7 +62,9 @@ void FillChoiceLists(TProfileState& state) {
 }
 
 void UpdateVideoControls(TProfileState& state, const std::string& tag) {
-  const bool enabled = Lower(tag) != "mp3";
+  // Sound alone: MP3, and the Opus, FLAC and M4A entries of today's formats.
+  const std::string lower = Lower(tag);
+  const bool enabled = lower != "mp3" && lower != "opus" && lower != "flac" && lower != "m4a";
   for (TChoiceControl* control :
        {&state.ComboVideoSize, &state.ComboVideoBitrate, &state.ComboVideoFramerate,
         &state.ComboVideoCodec, &state.ComboLetterBox})

@@ -5,6 +5,7 @@
 #include "profiles/FormatTable.h"
 #include "profiles/OptionBuilders.h"
 #include "profiles/TodayFormats.h"
+#include "profiles/VolumeControl.h"
 
 namespace trovenix {
 
@@ -21,8 +22,15 @@ TOutputOptions RowOutputOptions(const TProfileState& state, const std::string& v
   BuildOutputOptions(state, options);
   // Today's formats keep the source's rate or limit it, as their builders say.
   const TheAVCodec* row = FindFormatRow(state.ComboOutputFormat.Text());
-  if (!(row && IsTodayProfileCode(row->ProfileCode))) options.FrameRate = SelectedFrameRate(state);
+  const bool today = row && IsTodayProfileCode(row->ProfileCode);
+  if (!today) options.FrameRate = SelectedFrameRate(state);
   options.Volume = state.VolumeValue;
+  // For today's formats the middle of the track bar leaves the sound exactly
+  // as it is, so that a track can be copied; a copy of every stream has no
+  // sound to change at all.
+  if (today && (state.VolumeValue == VolumeForPosition(UnchangedVolumePosition) ||
+                !CanChangeVolume(row->ProfileCode)))
+    options.Volume = UnchangedEngineVolume;
   options.AspectRatio = AspectRatioText(state.ComboAspectRatio.ItemIndex, videoSizeCell);
   const int limitMs = RecordingTimeForDuration(durationCell);
   if (limitMs >= 0) options.RecordingTime = limitMs;

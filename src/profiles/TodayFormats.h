@@ -1,5 +1,6 @@
 // The catalogue's second part, after the device and container entries: today's video
-// codecs by quality. Each entry has its own list routine and option builder.
+// codecs by quality, today's devices, copies without re-encoding and sound alone.
+// Each entry has its own list routine and option builder.
 #pragma once
 
 #include <array>
@@ -12,11 +13,11 @@
 
 namespace trovenix {
 
-extern const std::array<TheAVCodec, 4> TodayFormatTable;
+extern const std::array<TheAVCodec, 14> TodayFormatTable;
 
 // Rows of TodayFormatTable after which the list shows a separator (the part
 // as a whole begins with one).
-extern const std::array<std::size_t, 0> TodaySeparatorsAfter;
+extern const std::array<std::size_t, 3> TodaySeparatorsAfter;
 
 // Whether a profile code is one of the part's (100 and up).
 inline bool IsTodayProfileCode(int profileCode) {
@@ -26,6 +27,12 @@ inline bool IsTodayProfileCode(int profileCode) {
 // Whether the entry encodes its pictures by quality: its video bit-rate list
 // holds quality steps and the label beside it says so.
 bool ChoosesVideoQuality(int profileCode);
+
+// Whether the entry's sound can be made louder or quieter (not when every
+// stream is copied).
+inline bool CanChangeVolume(int profileCode) {
+  return profileCode != 108;
+}
 
 // The list routine of a profile code of the part; none for other codes.
 std::optional<TChoiceListPlan> TodayChoiceListPlan(int profileCode);

@@ -10,6 +10,10 @@ namespace trovenix {
 
 constexpr int VolumePositionMin = 0;
 constexpr int VolumePositionMax = 10;
+// The middle position, shown as "100%".
+constexpr int UnchangedVolumePosition = 5;
+// The engine volume that leaves samples untouched.
+constexpr int UnchangedEngineVolume = 256;
 
 // Label ("0%" to "200%") and engine volume of a track-bar position; the
 // position is clamped to 0..10.

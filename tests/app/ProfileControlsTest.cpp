@@ -95,6 +95,29 @@ TEST_F(ProfileControlsTest, Mp3DisablesTheVideoListsAndTheNextFormatEnablesThem)
   ExpectShows(Expected({mp3, aac}), "AAC after MP3");
 }
 
+// Today's sound entries turn the video lists off as MP3 does; a video entry
+// of today's formats turns them on again with its own caption.
+TEST_F(ProfileControlsTest, TodaysSoundEntriesDisableTheVideoLists) {
+  const TForm1Ui& ui = form1->Ui();
+  QComboBox* video[] = {ui.ComboVideoSize, ui.ComboVideoBitrate, ui.ComboVideoFramerate,
+                        ui.ComboVideoCodec, ui.ComboLetterBox};
+  const int h264 = ui.ComboOutputFormat->findText("MP4 - H.264, plays everywhere (*.mp4)");
+  for (const char* name : {"Opus Audio (*.opus)", "FLAC - Lossless Audio (*.flac)",
+                           "M4A - AAC Audio (*.m4a)", "ALAC - Apple Lossless (*.m4a)"}) {
+    const int sound = ui.ComboOutputFormat->findText(name);
+    ASSERT_GE(sound, 0) << name;
+    Pick(ui.ComboOutputFormat, sound);
+    for (QComboBox* box : video)
+      EXPECT_FALSE(box->isEnabled()) << name << ", " << box->accessibleName().toStdString();
+    EXPECT_TRUE(ui.ComboAudioCodec->isEnabled()) << name;
+    Pick(ui.ComboOutputFormat, h264);
+    for (QComboBox* box : video)
+      EXPECT_TRUE(box->isEnabled()) << name << ", " << box->accessibleName().toStdString();
+    EXPECT_EQ(ui.LabelVideoBitrate->text(), "Video Quality : ");
+    ExpectShows(Expected({sound, h264}), std::string(name) + " then H.264");
+  }
+}
+
 TEST_F(ProfileControlsTest, SeparatorPickKeepsThePreviousFormat) {
   const TForm1Ui& ui = form1->Ui();
   const int mp3 = ui.ComboOutputFormat->findText("MP3 - Mpeg Layer3 Audio (*.mp3)");

@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An entry of today's formats, after the first part's 33 items.
         SettingsCase{"TodaysFormatRestored", FullStore(nullptr, {"ComboOutputFormat", 36}),
                      "/data/Vidéos", 36, true, 33, 1, "Vista", false},
+        SettingsCase{"TodaysLastFormatRestored", FullStore(nullptr, {"ComboOutputFormat", 50}),
+                     "/data/Vidéos", 50, true, 33, 1, "Vista", false},
         SettingsCase{"NegativeFormatKeepsTheFirst", FullStore(nullptr, {"ComboOutputFormat", -1}),
                      "/data/Vidéos", 0, true, 33, 1, "Vista", false},
         SettingsCase{"BlankSkinGivesElegance", FullStore(nullptr, {"Skin", QStringLiteral("   ")}),

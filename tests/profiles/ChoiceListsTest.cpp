@@ -330,7 +330,7 @@ TEST(ChoiceLists, TextWithoutRowChangesNoListButStillUpdates) {
   std::vector<std::string> written;
   TFormatChangeHooks hooks;
   hooks.WriteOutputColumn = [&](const std::string& tag) { written.push_back(tag); };
-  SelectFormat(state, 40, hooks);  // a saved position beyond the list
+  SelectFormat(state, 70, hooks);  // a saved position beyond the list
   EXPECT_EQ(state.ComboOutputFormat.Text(), "");
   EXPECT_EQ(state.OutputExtension, "MP3");
   EXPECT_EQ(written, Items{"MP3"});
