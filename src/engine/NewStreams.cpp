@@ -87,6 +87,27 @@ Format SupportedFormat(Format wanted, const Format* list, Format end) {
   return list[0];
 }
 
+// The same floating-point samples interleaved instead of in planes, or the
+// other way round; none for whole-number samples.
+AVSampleFormat OtherFloatLayout(AVSampleFormat format) {
+  static constexpr std::pair<AVSampleFormat, AVSampleFormat> Pairs[] = {
+      {AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_FLTP}, {AV_SAMPLE_FMT_DBL, AV_SAMPLE_FMT_DBLP}};
+  for (const auto& [packed, planar] : Pairs) {
+    if (format == packed) return planar;
+    if (format == planar) return packed;
+  }
+  return AV_SAMPLE_FMT_NONE;
+}
+
+// The wanted sample format, else the same floating-point samples in the other
+// layout (decoded sound into an encoder of interleaved float, such as Opus:
+// nothing is rounded to 16 bits), else the encoder's first.
+AVSampleFormat SupportedSampleFormat(AVSampleFormat wanted, const AVSampleFormat* list) {
+  const AVSampleFormat chosen = SupportedFormat(wanted, list, AV_SAMPLE_FMT_NONE);
+  if (chosen == wanted || OtherFloatLayout(wanted) == AV_SAMPLE_FMT_NONE) return chosen;
+  return SupportedFormat(OtherFloatLayout(wanted), list, AV_SAMPLE_FMT_NONE);
+}
+
 // Reads an integer at text; false when there are no digits.
 bool ReadInteger(const char*& text, int& value) {
   char* end = nullptr;
@@ -273,9 +294,8 @@ void TCustomFFmpeg::NewAudioStream(TOutputFile& output) {
       ff::av_channel_layout_from_mask(&c->ch_layout, mask);
     else
       ff::av_channel_layout_default(&c->ch_layout, AudioChannels);
-    c->sample_fmt =
-        SupportedFormat(static_cast<AVSampleFormat>(AudioSampleFmt),
-                        chosen.Encoder ? chosen.Encoder->sample_fmts : nullptr, AV_SAMPLE_FMT_NONE);
+    c->sample_fmt = SupportedSampleFormat(static_cast<AVSampleFormat>(AudioSampleFmt),
+                                          chosen.Encoder ? chosen.Encoder->sample_fmts : nullptr);
   }
   AVCodecContext* c = config.Codec.get();
   c->sample_rate = AudioSampleRate;

@@ -57,7 +57,6 @@ class TAudioSettingsKeeper {
   }
 
   const std::string& CodecName() const { return codecName_; }
-  bool Copied() const { return streamCopy_ != 0; }
 
  private:
   TOptionState& state_;

@@ -36,7 +36,7 @@ constexpr const char* EightBit = "yuv420p";
 constexpr const char* TenBitKept = "yuv420p,yuv420p10le";
 
 constexpr TQualityCodec QualityCodecs[] = {
-    {100, "libx264", {18, 22, 26}, X264Lines, "", EightBit, 0, 0, "aac", ""},
+    {100, "libx264", {18, 23, 28}, X264Lines, "", EightBit, 0, 0, "aac", ""},
     {101, "libx265", {22, 26, 30}, X265Lines, "hvc1", TenBitKept, 0, 0, "aac", ""},
     {102, "libsvtav1", {28, 35, 42}, "preset:v=8", "", TenBitKept, 0, 0, "libopus", ""},
     {103,
@@ -49,13 +49,13 @@ constexpr TQualityCodec QualityCodecs[] = {
      0,
      "libopus",
      ""},
-    {104, "libx264", {18, 22, 26}, X264Level41Lines, "", EightBit, 1080, 60, "aac", ""},
+    {104, "libx264", {18, 23, 28}, X264Level41Lines, "", EightBit, 1080, 60, "aac", ""},
     {105, "libx265", {22, 26, 30}, X265Lines, "hvc1", TenBitKept, 2160, 0, "aac", ""},
     // The surround of the source stays beside the stereo track, for the
     // TV's own sound system.
     {106,
      "libx264",
-     {18, 22, 26},
+     {18, 23, 28},
      X264Level41Lines,
      "",
      EightBit,

@@ -85,6 +85,23 @@ TEST_F(StreamCopy, EveryPacketReachesEachContainer) {
   }
 }
 
+// Matroska states no decoding time for the first pictures of a stream with
+// B-frames; each container still gets every packet, in order.
+TEST_F(StreamCopy, PicturesOutOfOrderFromMatroska) {
+  const std::string input = test::MakeClip(
+      "h264-bframes-2s.mkv",
+      "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=sample_rate=48000 -t 2 "
+      "-c:v libx264 -preset medium -bf 3 -c:a aac -shortest");
+  const auto expected = PacketCounts(input);
+  for (const char* name : {"reordered.mkv", "reordered.mp4", "reordered.ts"}) {
+    task.PrepareTask();
+    const std::string output = Output(name);
+    Configure(input, output);
+    RunToEnd();
+    EXPECT_EQ(PacketCounts(output), expected) << name;
+  }
+}
+
 TEST_F(StreamCopy, SingleStreamCopies) {
   const std::string input = H264AacClip();
   const auto expected = PacketCounts(input);

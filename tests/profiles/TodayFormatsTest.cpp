@@ -144,7 +144,7 @@ TEST(TodayFormats, BuildersAskTheEncoderForAQuality) {
        160000,
        -1,
        2,
-       "crf:v=22\nb:v=0\npreset:v=medium\nprofile:v=high\npix_fmt_by_depth=yuv420p\n"
+       "crf:v=23\nb:v=0\npreset:v=medium\nprofile:v=high\npix_fmt_by_depth=yuv420p\n"
        "keep_color=1\nkeep_timing=1\nmap_meta_data=0:0\nmap_chapters=0\n"
        "movflags:f=+faststart"},
       {34,
@@ -205,7 +205,7 @@ TEST(TodayFormats, BuildersAskTheEncoderForAQuality) {
        160000,
        -1,
        2,
-       "crf:v=22\nb:v=0\npreset:v=medium\nprofile:v=high\nlevel:v=4.1\nmaxrate:v=50000k\n"
+       "crf:v=23\nb:v=0\npreset:v=medium\nprofile:v=high\nlevel:v=4.1\nmaxrate:v=50000k\n"
        "bufsize:v=62500k\npix_fmt_by_depth=yuv420p\nkeep_color=1\nkeep_timing=1\n"
        "map_meta_data=0:0\nmap_chapters=0\nfit_lines=1080\nmax_r=60\nmovflags:f=+faststart"},
       {40,
@@ -227,7 +227,7 @@ TEST(TodayFormats, BuildersAskTheEncoderForAQuality) {
        160000,
        -1,
        -1,
-       "crf:v=22\nb:v=0\npreset:v=medium\nprofile:v=high\nlevel:v=4.1\nmaxrate:v=50000k\n"
+       "crf:v=23\nb:v=0\npreset:v=medium\nprofile:v=high\nlevel:v=4.1\nmaxrate:v=50000k\n"
        "bufsize:v=62500k\npix_fmt_by_depth=yuv420p\nkeep_color=1\nkeep_timing=1\n"
        "map_meta_data=0:0\nmap_chapters=0\nfit_lines=1080\nmovflags:f=+faststart\n"
        "surround_track=ac3"},
