@@ -27,6 +27,16 @@ make_source() {
     -c:v libx264 -preset veryfast -b:v 4M -c:a aac -b:a 128k "$clip"
 }
 
+# Makes the 10-second 1080p 10-bit HEVC/AAC clip once per work folder; sets
+# deep to its path.
+make_deep_source() {
+  deep="$work/source-1080p10.mkv"
+  [[ -f "$deep" ]] && return
+  ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 \
+    -f lavfi -i sine=frequency=440:sample_rate=48000 -ac 2 -t 10 -pix_fmt yuv420p10le \
+    -c:v libx265 -preset ultrafast -x265-params log-level=error -c:a aac "$deep"
+}
+
 # Prints "seconds peak_kB" of one run of the command; fails when it fails.
 # The seconds are read to the millisecond (time's own figure has 10 ms steps,
 # too coarse for the runs of a fraction of a second).

@@ -12,12 +12,7 @@ bench_setup 3 "${@:1:3}"
 shift $(($# < 3 ? $# : 3))
 only=" $* "
 
-deep="$work/source-1080p10.mkv"
-if [[ ! -f "$deep" ]]; then
-  ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 \
-    -f lavfi -i sine=frequency=440:sample_rate=48000 -ac 2 -t 10 -pix_fmt yuv420p10le \
-    -c:v libx265 -preset ultrafast -x265-params log-level=error -c:a aac "$deep"
-fi
+make_deep_source
 
 tags="-map_metadata 0 -map_chapters 0"
 front="-movflags +faststart"

@@ -5,18 +5,16 @@
 # clip: median wall time of RUNS runs taken in turns, the median of the pairs'
 # ratios, peak memory, output size, SSIM against the source (libavfilter's
 # ssim filter, both pictures as 8-bit 4:2:0) and SSIM per megabyte.
-# Usage: bench/today-vs-handbrake.sh [BUILD_DIR] [RUNS] [WORK_DIR]
+# Usage: bench/today-vs-handbrake.sh [BUILD_DIR] [RUNS] [WORK_DIR] [POS...]
+#   POS... limits the table to those catalogue positions (34, 35, 37).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_setup 3 "${@:1:3}"
+shift $(($# < 3 ? $# : 3))
+only=" $* "
 command -v HandBrakeCLI >/dev/null || { echo "HandBrakeCLI is not installed" >&2; exit 1; }
 
-deep="$work/source-1080p10.mkv"
-if [[ ! -f "$deep" ]]; then
-  ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 \
-    -f lavfi -i sine=frequency=440:sample_rate=48000 -ac 2 -t 10 -pix_fmt yuv420p10le \
-    -c:v libx265 -preset ultrafast -x265-params log-level=error -c:a aac "$deep"
-fi
+make_deep_source
 
 ssim_of() {
   ffmpeg -nostdin -i "$1" -i "$2" -lavfi \
@@ -43,6 +41,7 @@ for source in "$clip" "$deep"; do
   [[ "$source" == "$deep" ]] && label=1080p10
   for entry in "${cases[@]}"; do
     IFS='|' read -r pos ext preset hb_ext <<<"$entry"
+    [[ "$only" == "  " || "$only" == *" $pos "* ]] || continue
     ours_out="$ours_dir/$base.$ext"
     theirs_out="$theirs_dir/$base.$hb_ext"
     : >"$work/ours.txt"

@@ -26,6 +26,14 @@ const Items RateLimits = {"Original", "60 fps", "50 fps", "30 fps", "25 fps", "2
 const Items AacRates = {"96 Kbps", "128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps"};
 const Items OpusRates = {"64 Kbps", "96 Kbps", "128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps"};
 
+// The options a row gets from an entry after the choices are made.
+TOutputOptions BuiltOptions(int position,
+                            const std::vector<std::pair<std::string, std::string>>& choices) {
+  TProfileState state = WithFormat(position);
+  for (const auto& [control, item] : choices) Choose(state, control, item);
+  return RowOutputOptions(state, "1920x1080", "00:01:00");
+}
+
 TEST(TodayFormats, QualityEntriesLoadTheirListsAndCaption) {
   const struct {
     int Position;
@@ -243,10 +251,8 @@ TEST(TodayFormats, BuildersAskTheEncoderForAQuality) {
        "keep_color=1\nkeep_timing=1\nmap_meta_data=0:0\nmap_chapters=0\nmovflags:f=+faststart"},
   };
   for (const auto& c : cases) {
-    TProfileState state = WithFormat(c.Position);
-    for (const auto& [control, item] : c.Choices) Choose(state, control, item);
-    SCOPED_TRACE(state.ComboOutputFormat.Text() + " " + std::to_string(c.Choices.size()));
-    const TOutputOptions o = RowOutputOptions(state, "1920x1080", "00:01:00");
+    SCOPED_TRACE(std::to_string(c.Position) + " " + std::to_string(c.Choices.size()));
+    const TOutputOptions o = BuiltOptions(c.Position, c.Choices);
     EXPECT_EQ(o.VideoCodec, c.VideoCodec);
     EXPECT_EQ(o.VideoTag, c.VideoTag);
     EXPECT_EQ(o.AudioCodec, c.AudioCodec);
@@ -453,10 +459,8 @@ TEST(TodayFormats, CopyAndSoundBuildersChooseStreamsAndTags) {
        "map_meta_data=0:0\nmap_chapters=0"},
   };
   for (const auto& c : cases) {
-    TProfileState state = WithFormat(c.Position);
-    for (const auto& [control, item] : c.Choices) Choose(state, control, item);
-    SCOPED_TRACE(state.ComboOutputFormat.Text() + " " + std::to_string(c.Choices.size()));
-    const TOutputOptions o = RowOutputOptions(state, "1920x1080", "00:01:00");
+    SCOPED_TRACE(std::to_string(c.Position) + " " + std::to_string(c.Choices.size()));
+    const TOutputOptions o = BuiltOptions(c.Position, c.Choices);
     EXPECT_EQ(o.VideoCodec, c.VideoCodec);
     EXPECT_EQ(o.AudioCodec, c.AudioCodec);
     EXPECT_EQ(o.AudioBitrate, c.AudioBitrate);
