@@ -30,9 +30,23 @@ def main():
 
         def pick(shown, typed, chosen):
             formats = session.wait_find(shown, combo)
+            # The list of an earlier pick has let the keyboard go before it
+            # opens again, so that "open" means this opening.
+            wait_for("the format list closed", lambda: not popup_open(pyatspi, formats),
+                     timeout=10)
             session.click(formats)
             wait_for("the format list to open", lambda: popup_open(pyatspi, formats), timeout=10)
             session.type_text(typed)
+
+            def item_current():
+                # The typed name has reached the list: its item is the current one.
+                for child in formats:
+                    for item in child:
+                        state = item.getState()
+                        if item.name == chosen and state.contains(pyatspi.STATE_SELECTED):
+                            return True
+                return False
+            wait_for(repr(chosen) + " current in the list", item_current, timeout=10)
             session.key("Return")
             return session.wait_find(chosen, combo, timeout=10)
 

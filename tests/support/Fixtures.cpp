@@ -53,7 +53,11 @@ std::string MakeClip(const std::string& name, const std::string& ffmpegArgs) {
 
 std::string WriteFixture(const std::string& name, const std::string& bytes) {
   const std::string path = FixturePath(name);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  // Written under a private name and renamed over the old file: a test process
+  // that reads the same fixture meanwhile sees the whole of one or the other.
+  const std::string temp = path + ".tmp" + std::to_string(getpid());
+  std::ofstream(temp, std::ios::binary | std::ios::trunc) << bytes;
+  fs::rename(temp, path);
   return path;
 }
 

@@ -15,7 +15,8 @@ std::string FixturePath(const std::string& name);
 // returns its path. Safe when several test processes ask for the same clip.
 std::string MakeClip(const std::string& name, const std::string& ffmpegArgs);
 
-// Writes a file with the given bytes (replacing it) and returns its path.
+// Writes a file with the given bytes (replacing it whole, at once) and returns
+// its path.
 std::string WriteFixture(const std::string& name, const std::string& bytes);
 
 // Loads a library set from the default search or fails the test.
