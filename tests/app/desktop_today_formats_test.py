@@ -32,23 +32,21 @@ def main():
             formats = session.wait_find(shown, combo)
             # The list of an earlier pick has let the keyboard go before it
             # opens again, so that "open" means this opening.
-            wait_for("the format list closed", lambda: not popup_open(pyatspi, formats),
-                     timeout=10)
+            wait_for("the format list closed", lambda: not popup_open(pyatspi, formats))
             session.click(formats)
-            wait_for("the format list to open", lambda: popup_open(pyatspi, formats), timeout=10)
+            wait_for("the format list to open", lambda: popup_open(pyatspi, formats))
+            # The entry's item, looked up once: each question to the bus
+            # takes its time on a loaded machine.
+            item = next((item for child in formats for item in child if item.name == chosen),
+                        None)
+            if item is None:
+                fail("the format list has no item %r" % chosen)
             session.type_text(typed)
-
-            def item_current():
-                # The typed name has reached the list: its item is the current one.
-                for child in formats:
-                    for item in child:
-                        state = item.getState()
-                        if item.name == chosen and state.contains(pyatspi.STATE_SELECTED):
-                            return True
-                return False
-            wait_for(repr(chosen) + " current in the list", item_current, timeout=10)
+            # The typed name has reached the list: its item is the current one.
+            wait_for(repr(chosen) + " current in the list",
+                     lambda: item.getState().contains(pyatspi.STATE_SELECTED))
             session.key("Return")
-            return session.wait_find(chosen, combo, timeout=10)
+            return session.wait_find(chosen, combo)
 
         def enabled(accessible):
             return accessible.getState().contains(pyatspi.STATE_ENABLED)
@@ -56,13 +54,13 @@ def main():
         pick("iPod (*.mp4)", "Opus", "Opus Audio (*.opus)")
         for caption in ("Video Size : ", "Video Bitrate : ", "Video Framerate : "):
             box = session.wait_find(caption, combo)
-            wait_for(caption + " switched off", lambda: not enabled(box), timeout=10)
+            wait_for(caption + " switched off", lambda: not enabled(box))
 
         # A list with an item chosen is announced by that item.
         pick("Opus Audio (*.opus)", "Android", "Android Phone (*.mp4)")
-        session.wait_find("Video Quality : ", (pyatspi.ROLE_LABEL,), timeout=10)
-        quality = session.wait_find("Standard Quality", combo, timeout=10)
-        wait_for("the quality list switched on", lambda: enabled(quality), timeout=10)
+        session.wait_find("Video Quality : ", (pyatspi.ROLE_LABEL,))
+        quality = session.wait_find("Standard Quality", combo)
+        wait_for("the quality list switched on", lambda: enabled(quality))
         if session.find("Video Bitrate : ", (pyatspi.ROLE_LABEL,)):
             fail("the rate list is still captioned as bit rates")
         size = session.wait_find("Original", combo)
