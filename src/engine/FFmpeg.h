@@ -290,6 +290,9 @@ class TCustomFFmpeg : public TOptionState {
   void OpenEncoders();
   void OpenDecoders();
   void OpenDecoder(std::size_t inputIndex);
+  // An opened decoder for an input stream: the one forced for it, else the
+  // library's; throws when there is none or it cannot be opened.
+  CodecContextPtr NewDecoder(std::size_t inputIndex);
   // The source's first picture, decoded by a decoder of its own; the packets
   // read for it are handed on first when the run reads. None when the
   // source yields no picture soon.

@@ -1,14 +1,12 @@
 // What only the source's pictures tell: read ahead until the first one is
 // decoded, keeping every packet read for the run.
 #include <algorithm>
-#include <cstring>
 
 #include "engine/FFmpeg.h"
 #include "engine/Hdr10.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
-#include "media/FFmpegLoader.h"
 
 namespace trovenix {
 namespace {
@@ -42,16 +40,9 @@ void AddEncoderParams(TNamedValues& options, const char* name, const std::string
 }  // namespace
 
 FramePtr TCustomFFmpeg::ReadFirstPicture(TInputStreamState& source) {
-  const AVCodecParameters* par = source.Stream->codecpar;
-  const AVCodec* codec = ff::avcodec_find_decoder(par->codec_id);
-  if (!codec) return nullptr;
-  CodecContextPtr decoder(ff::avcodec_alloc_context3(codec));
-  if (!decoder || ff::avcodec_parameters_to_context(decoder.get(), par) < 0) return nullptr;
-  decoder->pkt_timebase = source.Stream->time_base;
-  {
-    std::lock_guard<std::mutex> guard(CodecLock());
-    if (ff::avcodec_open2(decoder.get(), codec, nullptr) < 0) return nullptr;
-  }
+  // The run's own decoder would fail alike: it says why, here and now.
+  const CodecContextPtr decoder = NewDecoder(
+      static_cast<std::size_t>(Run.Files[source.FileIndex].FirstStream + source.StreamIndex));
   FramePtr picture(ff::av_frame_alloc());
   if (!picture) return nullptr;
   AVFormatContext* file = InputFiles[source.FileIndex].get();

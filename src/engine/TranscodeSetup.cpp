@@ -504,31 +504,37 @@ void TCustomFFmpeg::OpenDecoders() {
 void TCustomFFmpeg::OpenDecoder(std::size_t i) {
   TInputStreamState& input = *Run.InputStreams[i];
   if (input.Decoder) return;
+  input.Decoder = NewDecoder(i);
+  input.Frame.reset(ff::av_frame_alloc());
+}
+
+CodecContextPtr TCustomFFmpeg::NewDecoder(std::size_t i) {
+  const TInputStreamState& input = *Run.InputStreams[i];
   const AVCodecParameters* par = input.Stream->codecpar;
-  const AVCodec* decoder = i < InputCodecs.size() && InputCodecs[i]
-                               ? InputCodecs[i]
-                               : ff::avcodec_find_decoder(par->codec_id);
-  if (!decoder)
+  const AVCodec* codec = i < InputCodecs.size() && InputCodecs[i]
+                             ? InputCodecs[i]
+                             : ff::avcodec_find_decoder(par->codec_id);
+  if (!codec)
     throw FFmpegException(Printf("Unsupported codec (id=%d) for input stream #%d.%d",
                                  static_cast<int>(par->codec_id), input.FileIndex,
                                  input.StreamIndex));
-  input.Decoder.reset(ff::avcodec_alloc_context3(decoder));
-  ff::avcodec_parameters_to_context(input.Decoder.get(), par);
+  CodecContextPtr decoder(ff::avcodec_alloc_context3(codec));
+  ff::avcodec_parameters_to_context(decoder.get(), par);
   const int kind = par->codec_type >= 0 && par->codec_type < 5 ? static_cast<int>(par->codec_type)
                                                                : static_cast<int>(mkData);
-  ApplyStoredOptions(input.Decoder.get(), OptionContexts.CodecOpts[kind].get(),
+  ApplyStoredOptions(decoder.get(), OptionContexts.CodecOpts[kind].get(),
                      DecoderOptionMask(par->codec_type));
-  input.Decoder->thread_count = ThreadCount;
-  input.Decoder->pkt_timebase = input.Stream->time_base;
-  input.Frame.reset(ff::av_frame_alloc());
+  decoder->thread_count = ThreadCount;
+  decoder->pkt_timebase = input.Stream->time_base;
   int opened;
   {
     std::lock_guard<std::mutex> guard(CodecLock());
-    opened = ff::avcodec_open2(input.Decoder.get(), decoder, nullptr);
+    opened = ff::avcodec_open2(decoder.get(), codec, nullptr);
   }
   if (opened < 0)
     throw FFmpegException(Printf("Error while opening codec for input stream #%d.%d",
                                  input.FileIndex, input.StreamIndex));
+  return decoder;
 }
 
 void TCustomFFmpeg::CopyMetaDataMaps() {
