@@ -18,6 +18,7 @@ constexpr std::array<TColumnInfo, TFileListModel::ColumnCount> Columns = {{
     {"Output", 65},
     {"Progress", 60},
     {"Frames", 60},
+    {"Estimated Size", 95},
 }};
 
 std::string Cell(const TFileListRow& row, int column) {
@@ -34,8 +35,10 @@ std::string Cell(const TFileListRow& row, int column) {
       return row.Output;
     case TFileListModel::colProgress:
       return ShownProgress(row);
-    default:
+    case TFileListModel::colFrames:
       return row.Frames;
+    default:
+      return row.EstimatedSize;
   }
 }
 
@@ -68,7 +71,8 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ToolTipRole:
       if (index.column() == colProgress && !row.Reason.empty() &&
-          (row.Outcome == TRowOutcome::Fail || row.Outcome == TRowOutcome::Error))
+          (row.Outcome == TRowOutcome::Fail || row.Outcome == TRowOutcome::Error ||
+           row.Outcome == TRowOutcome::Done))
         return QString::fromStdString(row.Reason);
       return {};
     case Qt::TextAlignmentRole:
@@ -166,6 +170,14 @@ void TFileListModel::SetOutputFile(int row, const std::string& file) {
   kept.Converting = true;
   // No cell shows it; those who keep the list hear of it all the same.
   emit dataChanged(index(row, colFileName), index(row, colFileName), {Qt::UserRole});
+}
+
+void TFileListModel::SetEstimatedSize(int row, const std::string& text) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  std::string& cell = rows_[static_cast<std::size_t>(row)].EstimatedSize;
+  if (cell == text) return;
+  cell = text;
+  emit dataChanged(index(row, colEstimatedSize), index(row, colEstimatedSize), {Qt::DisplayRole});
 }
 
 void TFileListModel::ClearProgressAndFrames() {

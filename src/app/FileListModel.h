@@ -1,4 +1,4 @@
-// The source file list as a table model: plain rows, seven columns, a check
+// The source file list as a table model: plain rows, eight columns, a check
 // box in the first. The view only shows it; the add step, the format change
 // and the batch change rows through it.
 #pragma once
@@ -21,6 +21,7 @@ class TFileListModel final : public QAbstractTableModel {
     colOutput,
     colProgress,
     colFrames,
+    colEstimatedSize,
     ColumnCount
   };
 
@@ -51,6 +52,8 @@ class TFileListModel final : public QAbstractTableModel {
   void SetReason(int row, const std::string& reason);
   // The file the batch converts the row into.
   void SetOutputFile(int row, const std::string& file);
+  // The size the row's output is estimated at.
+  void SetEstimatedSize(int row, const std::string& text);
   // Files are added or a batch starts: every Progress and Frames cell empty,
   // and with them the reasons and output files.
   void ClearProgressAndFrames();

@@ -2,9 +2,11 @@
 // cells the add step, the format change and the batch write.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "batch/RowOutcome.h"
+#include "profiles/SourceFacts.h"
 
 namespace trovenix {
 
@@ -26,6 +28,12 @@ struct TFileListRow {
   std::string OutputFile;
   // The batch chose the row's output and the row has not ended yet.
   bool Converting = false;
+  // What the add step's probe found of the source; none for a row that was
+  // read back from the kept list.
+  std::optional<TSourceFacts> Facts;
+  // The size the output is estimated at, as shown; empty when the format
+  // cannot tell it beforehand.
+  std::string EstimatedSize;
 };
 
 // The Progress cell as shown: the outcome's word, else the percentage.

@@ -27,6 +27,7 @@
 #include "engine/OptionValues.h"
 #include "profiles/FileListCells.h"
 #include "profiles/FormatTable.h"
+#include "profiles/OutputSizeEstimate.h"
 #include "profiles/VolumeControl.h"
 
 namespace trovenix {
@@ -242,7 +243,34 @@ TFormatChangeHooks TForm1::Hooks() {
 void TForm1::ConnectChoice(QComboBox* box, TChoiceControl& control) {
   // The choice lists do nothing by themselves when picked; the builders
   // read them when a conversion starts.
-  connect(box, &QComboBox::activated, this, [&control](int index) { control.SelectIndex(index); });
+  connect(box, &QComboBox::activated, this, [this, &control](int index) {
+    control.SelectIndex(index);
+    EstimatesDue();
+  });
+}
+
+void TForm1::EstimatesDue() {
+  if (!timerEstimates_.isActive()) timerEstimates_.start();
+}
+
+void TForm1::ShowEstimates() {
+  std::optional<std::int64_t> sum;
+  const std::vector<TFileListRow>& rows = fileList_.Rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TFileListRow& row = rows[i];
+    std::optional<std::int64_t> bytes;
+    if (row.Outcome != TRowOutcome::Error) {
+      const TSourceFacts facts =
+          row.Facts ? *row.Facts
+                    : SourceFactsOfCells(row.VideoSize, row.FrameRate, row.Duration,
+                                         FileBytesOnDisk(row.FileName));
+      bytes = EstimateOutputBytes(model_.Profile, facts);
+    }
+    fileList_.SetEstimatedSize(static_cast<int>(i), EstimatedSizeText(bytes));
+    if (row.Checked && bytes) sum = sum.value_or(0) + *bytes;
+  }
+  if (!BatchBusy())
+    ui_.StatusPanels[1]->setText(QString::fromStdString(EstimatedSumStatusText(sum)));
 }
 
 void TForm1::ConnectControls() {
@@ -258,6 +286,16 @@ void TForm1::ConnectControls() {
   ConnectChoice(ui_.ComboSamplingRate, p.ComboSamplingRate);
   ConnectChoice(ui_.ComboAspectRatio, p.ComboAspectRatio);
   connect(ui_.ComboOutputFormat, &QComboBox::activated, this, &TForm1::FormatPicked);
+  timerEstimates_.setSingleShot(true);
+  timerEstimates_.setInterval(0);
+  connect(&timerEstimates_, &QTimer::timeout, this, &TForm1::ShowEstimates);
+  connect(&fileList_, &QAbstractItemModel::rowsInserted, this, &TForm1::EstimatesDue);
+  connect(&fileList_, &QAbstractItemModel::rowsRemoved, this, &TForm1::EstimatesDue);
+  connect(&fileList_, &QAbstractItemModel::modelReset, this, &TForm1::EstimatesDue);
+  connect(&fileList_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+            if (roles.contains(Qt::CheckStateRole)) EstimatesDue();
+          });
   ui_.ComboOutputFormat->OnDropDown = [this] { FormatDropDown(); };
   connect(ui_.TrackBar1, &QSlider::valueChanged, this, [this](int position) {
     SetVolumePosition(model_.Profile, position);
@@ -360,6 +398,7 @@ void TForm1::ShowState() {
   if (ui_.EditOutputFolder->text() != folder) ui_.EditOutputFolder->setText(folder);
   ui_.ActionOpenOutputFolder->setEnabled(!folder.trimmed().isEmpty());
   if (form4_) form4_->ShowState();
+  EstimatesDue();
 }
 
 void TForm1::DisableControls() {
@@ -519,6 +558,7 @@ void TForm1::AddFiles(const std::vector<std::string>& files) {
         row.FrameRate = cells.FrameRate;
         row.Duration = cells.Duration;
         row.Output = model_.Profile.OutputExtension;
+        row.Facts = SourceFactsOf(probe, FileBytesOnDisk(file));
       } else {
         row.Outcome = TRowOutcome::Error;
         row.Reason = probe.LastError();

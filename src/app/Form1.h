@@ -98,6 +98,10 @@ class TForm1 final : public QMainWindow {
 
   // Every widget shows the model again.
   void ShowState();
+  // Every row's Estimated Size cell from the format and choices as they
+  // stand, and their sum for the checked rows in the status bar (not while
+  // a batch writes its sizes there).
+  void ShowEstimates();
   void DisableControls();
   void EnableControls();
   // The browse button: the folder picker, unless a batch is under way.
@@ -141,6 +145,9 @@ class TForm1 final : public QMainWindow {
  private:
   void ConnectControls();
   void ConnectChoice(QComboBox* box, TChoiceControl& control);
+  // The estimates are shown again once the events under way are served: a
+  // thousand rows added one by one are estimated once.
+  void EstimatesDue();
   void FormatPicked(int index);
   void FormatDropDown();
   TFormatChangeHooks Hooks();
@@ -159,6 +166,7 @@ class TForm1 final : public QMainWindow {
   TFileListModel fileList_;
   TEngineComponent engine_;
   QTimer timerConvertAgain_;
+  QTimer timerEstimates_;
   TForm1Ui ui_;
   TQtFileDialog qtFileDialog_;
   TWindowBatchList batchList_;

@@ -1,5 +1,6 @@
 #include "batch/BatchDriver.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -8,7 +9,9 @@
 #include "base/Text.h"
 #include "batch/BatchMessages.h"
 #include "engine/OptionValues.h"
+#include "media/AVProbe.h"
 #include "profiles/BatchRules.h"
+#include "profiles/FormatTable.h"
 #include "profiles/ProfileState.h"
 #include "profiles/RowOptions.h"
 
@@ -24,7 +27,7 @@ TBatchDriver::TBatchDriver(const std::vector<TEngineComponent*>& lanes, IUiThrea
   for (std::size_t i = 0; i < lanes.size(); ++i) {
     TLane lane;
     lane.Component = lanes[i];
-    lanes_.push_back(lane);
+    lanes_.push_back(std::move(lane));
     // The handlers hold the inbox, not the driver: a task that ends after the
     // driver is gone queues into a closed inbox.
     const int laneIndex = static_cast<int>(i);
@@ -165,6 +168,8 @@ void TBatchDriver::DoConvertClick(const TBatchSettings& settings) {
     lane.BatchFinished = false;
     lane.IdleTicks = 0;
     lane.Output.clear();
+    lane.Fit.reset();
+    lane.PassDue = false;
   }
   // Each lane takes its first row; lanes left without one wait for the timer.
   for (TLane& lane : lanes_) {
@@ -237,8 +242,27 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
       }
       TOutputOptions output =
           RowOutputOptions(profile, list_.VideoSizeCell(row), list_.DurationCell(row));
-      if (!component.SetTaskOutput(index, lane.Output, &output)) {
-        EndRow(row, TRowOutcome::Fail, component.LastErrorText());
+      std::string outputFile = lane.Output;
+      lane.Fit.reset();
+      lane.FitNotes.clear();
+      const TheAVCodec* entry = FindFormatRow(profile.ComboOutputFormat.Text());
+      if (entry != nullptr && IsFitProfileCode(entry->ProfileCode)) {
+        // The plan needs the exact length and picture of the source.
+        TAVProbe probe;
+        TFitSource fitSource;
+        if (probe.LoadFile(source)) fitSource = FitSourceOf(SourceFactsOf(probe, -1));
+        probe.Close();
+        lane.Fit = std::make_unique<TFitRun>(entry->ProfileCode, profile, fitSource, lane.Output);
+        lane.FitRowOptions = output;
+        if (lane.Fit->Fits()) {
+          output = lane.Fit->PassOptions(output);
+          outputFile = lane.Fit->PassOutput();
+        }
+      }
+      const bool fits = !lane.Fit || lane.Fit->Fits();
+      if (!fits || !component.SetTaskOutput(index, outputFile, &output)) {
+        EndRow(row, TRowOutcome::Fail, fits ? component.LastErrorText() : lane.Fit->Reason());
+        lane.Fit.reset();
         component.DeleteTask(index);
         lane.Output.clear();
         lane.IdleTicks = 0;
@@ -295,6 +319,8 @@ void TBatchDriver::EndBatch(TBatchEnd reason) {
   for (TLane& lane : lanes_) {
     lane.Converting = false;
     lane.BatchFinished = true;
+    // A fit row between two passes has no task to stop: it ends here.
+    if (lane.PassDue) EndLaneRow(lane, TRowOutcome::Abort, {});
   }
   for (TLane& lane : lanes_) {
     if (reason == TBatchEnd::Stopped)
@@ -338,7 +364,16 @@ void TBatchDriver::HandleProgress(TLane& lane, const TBatchEvent& event) {
   if (row < 0 || row >= list_.RowCount()) return;
   list_.ScrollToRow(row);
   // A total of zero or less (not known yet) shows 0%.
-  const std::int64_t percent = ProgressPercent(event.CurrentDurationMs, event.TotalDurationMs);
+  std::int64_t percent = ProgressPercent(event.CurrentDurationMs, event.TotalDurationMs);
+  // The passes of a fit share the row's progress: the first half of the
+  // bar and of the media time for the first, the second for the others.
+  int currentMs = event.CurrentDurationMs;
+  if (lane.Fit) {
+    percent = lane.Fit->RowPercent(percent);
+    const int total = std::max(event.TotalDurationMs, 0);
+    const int half = std::clamp(event.CurrentDurationMs, 0, total) / 2;
+    currentMs = lane.Fit->PassIndex() == 0 ? half : total / 2 + half;
+  }
   list_.SetProgressCell(row, ProgressCellText(percent));
   try {
     view_.SetStatusText(FileSizeStatusText(event.CurrentSize));
@@ -347,26 +382,93 @@ void TBatchDriver::HandleProgress(TLane& lane, const TBatchEvent& event) {
   }
   list_.SetFramesCell(row, FramesCellText(event.FrameNumber));
   view_.SetProgressBar(percent);
-  view_.RowProgress(row, {event.FrameNumber, event.FramesPerSecond, event.CurrentDurationMs,
-                          event.CurrentSize, event.TotalDurationMs});
+  view_.RowProgress(row, {event.FrameNumber, event.FramesPerSecond, currentMs, event.CurrentSize,
+                          event.TotalDurationMs});
 }
 
 void TBatchDriver::HandleTerminate(TLane& lane, const TBatchEvent& event) {
-  lane.Converting = false;
   if (event.Index >= 0) {
+    if (lane.Fit && !event.Exception && !userAborted_ && batchRunning_ && !FitPassEnded(lane))
+      return;
+    lane.Converting = false;
     if (event.Exception)
-      EndRow(lane.CurrentRow, TRowOutcome::Fail,
-             lane.PrepareError.empty() ? event.Message : lane.PrepareError);
+      EndLaneRow(lane, TRowOutcome::Fail,
+                 lane.PrepareError.empty() ? event.Message : lane.PrepareError);
+    else if (userAborted_)
+      EndLaneRow(lane, TRowOutcome::Abort, {});
     else
-      EndRow(lane.CurrentRow, userAborted_ ? TRowOutcome::Abort : TRowOutcome::Done);
+      EndLaneRow(lane, TRowOutcome::Done, lane.FitNotes);
     return;
   }
   lane.AwaitingEnd = false;
+  // The task of the last pass has let go: the next one starts.
+  if (lane.PassDue) {
+    StartFitPass(lane);
+    return;
+  }
+  lane.Converting = false;
   if (lane.BatchFinished) {
     lane.Component->ClearTaskList();
     view_.SetProgressBar(0);
     lane.Converting = false;
   }
+}
+
+bool TBatchDriver::FitPassEnded(TLane& lane) {
+  std::string note;
+  const TFitRun::TNext next = lane.Fit->PassEnded(note);
+  if (!note.empty()) lane.FitNotes += (lane.FitNotes.empty() ? "" : "; ") + note;
+  switch (next) {
+    case TFitRun::TNext::RunPass:
+      lane.PassDue = true;
+      return false;
+    case TFitRun::TNext::Fail:
+      lane.Converting = false;
+      EndLaneRow(lane, TRowOutcome::Fail, lane.Fit->Reason());
+      return false;
+    case TFitRun::TNext::Done:
+      break;
+  }
+  return true;
+}
+
+void TBatchDriver::StartFitPass(TLane& lane) {
+  TEngineComponent& component = *lane.Component;
+  component.ClearTaskList();
+  lane.Step = inbox_->NextStep(static_cast<int>(&lane - lanes_.data()));
+  lane.PassDue = false;
+  std::string failure;
+  try {
+    const std::string source = Trim(list_.Caption(lane.CurrentRow));
+    TInputOptions input = RowInputOptions(source);
+    const int index = component.CreateTask(source, &input);
+    TOutputOptions output = lane.Fit->PassOptions(lane.FitRowOptions);
+    if (index < 0 || !component.SetTaskOutput(index, lane.Fit->PassOutput(), &output))
+      failure = component.LastErrorText();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (failure.empty()) {
+    try {
+      lane.AwaitingEnd = true;
+      component.StartTasks(1);
+      return;
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }
+  component.ClearTaskList();
+  lane.AwaitingEnd = false;
+  lane.Converting = false;
+  lane.IdleTicks = 0;
+  EndLaneRow(lane, TRowOutcome::Fail, failure);
+}
+
+void TBatchDriver::EndLaneRow(TLane& lane, TRowOutcome outcome, std::string reason) {
+  lane.Fit.reset();
+  lane.PassDue = false;
+  lane.FitNotes.clear();
+  EndRow(lane.CurrentRow, outcome, reason);
 }
 
 void TBatchDriver::EndRow(int row, TRowOutcome outcome, const std::string& reason) {

@@ -20,6 +20,7 @@
 #include "batch/BatchEnd.h"
 #include "batch/BatchEventInbox.h"
 #include "batch/BatchSettings.h"
+#include "batch/FitRun.h"
 #include "batch/IBatchList.h"
 #include "batch/IBatchView.h"
 #include "batch/IMessageBoxes.h"
@@ -81,6 +82,13 @@ class TBatchDriver {
     bool AwaitingEnd = false;  // started a task whose all-ended event is still to come
     std::string Output;        // output file of the lane's row
     std::string PrepareError;  // why the row's preparation broke off, if it did
+    // A row that must fit a size runs several passes: their plan, the row's
+    // own options the passes build on, and whether the next pass waits for
+    // the last one's task to let go.
+    std::unique_ptr<TFitRun> Fit;
+    TOutputOptions FitRowOptions;
+    bool PassDue = false;
+    std::string FitNotes;  // what the passes chose and why, for the row's end
   };
 
   // Runs an entry point; one reached again while another runs (the engine
@@ -94,6 +102,12 @@ class TBatchDriver {
   void HandleEvent(const TBatchEvent& event);
   void HandleProgress(TLane& lane, const TBatchEvent& event);
   void HandleTerminate(TLane& lane, const TBatchEvent& event);
+  // A pass of a fit row ended well: the next pass is due, or the row ends.
+  // False when the row ended.
+  bool FitPassEnded(TLane& lane);
+  void StartFitPass(TLane& lane);
+  // The row of a lane ended while it prepared or ran a pass.
+  void EndLaneRow(TLane& lane, TRowOutcome outcome, std::string reason);
   // The row a lane takes next: the first checked one from the shared cursor
   // on, or the last row; -1 when the cursor is past the end.
   int TakeRow();

@@ -22,8 +22,9 @@ class IBatchList {
   // nothing) in place of any outcome.
   virtual void SetProgressCell(int row, const std::string& text) = 0;
   virtual void SetFramesCell(int row, const std::string& text) = 0;
-  // The row ended: Done, Fail or Abort; reason says why it failed (empty
-  // for the others).
+  // The row ended: Done, Fail or Abort; reason says why it failed, or for
+  // Done what the conversion chose on its own (a file made to fit a size);
+  // empty otherwise.
   virtual void SetOutcome(int row, TRowOutcome outcome, const std::string& reason) = 0;
   // Makes the row visible; partly visible is enough.
   virtual void ScrollToRow(int row) = 0;

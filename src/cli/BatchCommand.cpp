@@ -5,7 +5,6 @@
 #include "cli/BatchRun.h"
 #include "cli/ProfileCommands.h"
 #include "cli/UsageError.h"
-#include "profiles/VolumeControl.h"
 
 namespace trovenix::cli {
 
@@ -16,13 +15,7 @@ int RunBatchCommand(const TBatchArgs& parsed) {
   TBatchRunSettings settings;
   TProfileState& state = settings.Profile;
   std::string error;
-  if (!StartUpWithFormat(parsed.Format, state, error)) return usage(error);
-  for (const std::string& choice : parsed.Choices)
-    if (!ChooseAssignment(state, choice, error)) return usage(error);
-  if (parsed.Volume >= 0) {
-    state.TrackBar1Position = parsed.Volume;
-    TrackBar1Change(state);
-  }
+  if (!ProfileOfArgs(parsed, state, error)) return usage(error);
   settings.OutputDir = parsed.OutputDir;
   settings.Overwrite = parsed.Overwrite;
   settings.Jobs = parsed.Jobs;

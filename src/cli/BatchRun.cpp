@@ -14,6 +14,7 @@
 #include "cli/TaskWatch.h"
 #include "engine/EngineComponent.h"
 #include "media/FFmpegLoader.h"
+#include "profiles/OutputSizeEstimate.h"
 
 namespace trovenix::cli {
 namespace {
@@ -134,7 +135,11 @@ int RunBatch(const TBatchRunSettings& settings) {
   TAVProbe& probe = components.front()->Probe();
   for (const std::string& file : settings.Files) {
     const bool probed = probe.LoadFile(file);
-    list.AddRow(file, probed ? ProbeCellTexts(probe) : TProbeCells{}, probed);
+    const std::string estimate =
+        probed ? EstimatedSizeText(EstimateOutputBytes(settings.Profile,
+                                                       SourceFactsOf(probe, FileBytesOnDisk(file))))
+               : std::string();
+    list.AddRow(file, probed ? ProbeCellTexts(probe) : TProbeCells{}, probed, estimate);
     probe.Close();
   }
 

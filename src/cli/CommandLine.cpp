@@ -22,6 +22,7 @@ constexpr const char* Synopsis =
     "       trovenix-convert --probe FILE...\n"
     "       trovenix-convert --list-formats\n"
     "       trovenix-convert --show-choices [--format NAME|POS]\n"
+    "                        [--choose CONTROL=ITEM]... [--volume 0..10] [FILE...]\n"
     "       trovenix-convert --help | --version\n";
 
 constexpr const char* Description =
@@ -195,7 +196,8 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
       app.add_option(
              "--output-dir", batch.OutputDir,
              Wrapped("Convert each FILE as the window does, into DIR. One line per file: "
-                     "source, output and Done, Abort or \"Fail: \" and the reason; then "
+                     "source, output and Done, Abort or \"Fail: \" and the reason, then the "
+                     "estimated size where the format has one; then "
                      "\"All Conversions Completed\". Exit status 0 when every file is Done, "
                      "130 when interrupted, else 1."))
           ->type_name("DIR")
@@ -236,7 +238,9 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
   o.ShowChoices =
       app.add_flag("--show-choices")
           ->description(Wrapped("Print the items of the nine choice controls, the selected "
-                                "one marked \"*\", after start-up and --format."))
+                                "one marked \"*\", after start-up, --format and --choose; then "
+                                "a line per FILE with the size its output is estimated at "
+                                "(\"none\" where the size follows the pictures)."))
           ->group(listGroup);
   return o;
 }
@@ -261,15 +265,15 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
 
   using enum TMode;
   const std::pair<CLI::Option*, std::vector<TMode>> belongs[] = {
-      {o.Files, {Probe, Batch}},
+      {o.Files, {Probe, Batch, ShowChoices}},
       {o.Output, {Engine}},
       {o.InputOption, {Engine}},
       {o.Option, {Engine}},
       {o.LogLevel, {Engine}},
       {o.ProgressInterval, {Engine}},
       {o.Format, {Batch, ShowChoices}},
-      {o.Choose, {Batch}},
-      {o.Volume, {Batch}},
+      {o.Choose, {Batch, ShowChoices}},
+      {o.Volume, {Batch, ShowChoices}},
       {o.Jobs, {Batch}},
       {o.Overwrite, {Batch}},
   };

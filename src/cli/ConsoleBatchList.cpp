@@ -1,12 +1,16 @@
 #include "cli/ConsoleBatchList.h"
 
+#include <iostream>
+
 #include "cli/TaskWatch.h"
 
 namespace trovenix::cli {
 
-void TConsoleBatchList::AddRow(const std::string& source, const TProbeCells& cells, bool probed) {
+void TConsoleBatchList::AddRow(const std::string& source, const TProbeCells& cells, bool probed,
+                               const std::string& estimate) {
   TRow row;
   row.Source = source;
+  row.Estimate = estimate;
   if (probed) row.Cells = cells;
   rows_.push_back(std::move(row));
 }
@@ -27,7 +31,10 @@ void TConsoleBatchList::SetOutcome(int row, TRowOutcome outcome, const std::stri
   display_.Clear();
   out_ << r.Source << "\t" << r.Output << "\t" << RowOutcomeText(outcome);
   if (outcome == TRowOutcome::Fail && !reason.empty()) out_ << ": " << reason;
+  if (!r.Estimate.empty()) out_ << "\testimated " << r.Estimate;
   out_ << std::endl;
+  if (outcome == TRowOutcome::Done && !reason.empty())
+    std::cerr << r.Source << ": " << reason << std::endl;
 }
 
 void TConsoleBatchList::RowOutputChosen(int row, const std::string& outputFile) {

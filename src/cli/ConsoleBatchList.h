@@ -18,8 +18,10 @@ class TConsoleBatchList final : public IBatchList {
   TConsoleBatchList(std::ostream& out, TProgressDisplay& display) : out_(out), display_(display) {}
 
   // The add step: a row per file; probed is false when the probe could not
-  // read it (its cells stay empty).
-  void AddRow(const std::string& source, const TProbeCells& cells, bool probed);
+  // read it (its cells stay empty). estimate is the estimated size of its
+  // output as shown, empty when there is none.
+  void AddRow(const std::string& source, const TProbeCells& cells, bool probed,
+              const std::string& estimate = {});
   // Every row ended Done.
   bool AllDone() const;
 
@@ -40,6 +42,7 @@ class TConsoleBatchList final : public IBatchList {
     TProbeCells Cells;
     std::string Output;
     TRowOutcome Outcome = TRowOutcome::None;
+    std::string Estimate;
   };
   const TRow& At(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
   TRow& At(int row) { return rows_.at(static_cast<std::size_t>(row)); }

@@ -1,7 +1,11 @@
 #include "cli/ProfileCommands.h"
 
+#include "cli/ProbeCommand.h"
 #include "cli/UsageError.h"
+#include "media/AVProbe.h"
 #include "profiles/FormatCatalogue.h"
+#include "profiles/OutputSizeEstimate.h"
+#include "profiles/VolumeControl.h"
 
 namespace trovenix::cli {
 
@@ -36,11 +40,38 @@ int RunListFormats(std::ostream& out) {
   return 0;
 }
 
-int RunShowChoices(const std::string& format, std::ostream& out, std::ostream& err) {
+bool ProfileOfArgs(const TBatchArgs& args, TProfileState& state, std::string& error) {
+  if (!StartUpWithFormat(args.Format, state, error)) return false;
+  for (const std::string& choice : args.Choices)
+    if (!ChooseAssignment(state, choice, error)) return false;
+  if (args.Volume >= 0) {
+    state.TrackBar1Position = args.Volume;
+    TrackBar1Change(state);
+  }
+  return true;
+}
+
+int RunShowChoices(const TBatchArgs& args, std::ostream& out, std::ostream& err) {
   TProfileState state;
   std::string error;
-  if (!StartUpWithFormat(format, state, error)) return UsageError(err, error);
+  if (!ProfileOfArgs(args, state, error)) return UsageError(err, error);
   PrintChoices(state, out);
+  if (args.Files.empty()) return 0;
+  if (!LoadProbeLibraries(error)) {
+    err << "trovenix-convert: " << error << "\n";
+    return 1;
+  }
+  TAVProbe probe;
+  for (const std::string& file : args.Files) {
+    std::string size = "unknown";
+    if (probe.LoadFile(file)) {
+      size = EstimatedSizeText(
+          EstimateOutputBytes(state, SourceFactsOf(probe, FileBytesOnDisk(file))));
+      if (size.empty()) size = "none";
+    }
+    probe.Close();
+    out << "Estimated Size\t\"" << file << "\"\t" << size << "\n";
+  }
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/BatchCommand.h"
 #include "profiles/ProfileState.h"
 
 namespace trovenix::cli {
@@ -13,10 +14,17 @@ namespace trovenix::cli {
 // Returns 0.
 int RunListFormats(std::ostream& out);
 
-// --show-choices [--format NAME|POS]: the choice lists after start-up and the
-// format (empty: none). Returns 0, or 2 with the reason on err when format
-// names no format.
-int RunShowChoices(const std::string& format, std::ostream& out, std::ostream& err);
+// --show-choices [--format NAME|POS] [--choose CONTROL=ITEM]... [FILE...]:
+// the choice lists after start-up, the format and the picks; then, per FILE,
+// the size its output is estimated at. Returns 0; 2 with the reason on err
+// when the format or a pick is refused; 1 when the media libraries cannot be
+// loaded for the files.
+int RunShowChoices(const TBatchArgs& args, std::ostream& out, std::ostream& err);
+
+// The profile of a batch: the state after start-up, the format, the picks
+// and the volume, as the user would set them. False with the reason in error
+// when one of them is refused.
+bool ProfileOfArgs(const TBatchArgs& args, TProfileState& state, std::string& error);
 
 // The state after start-up, then format (empty: none) picked as the user
 // would. False with the reason in error when format names no format.

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     case TMode::ListFormats:
       return RunListFormats(std::cout);
     case TMode::ShowChoices:
-      return RunShowChoices(line.Batch.Format, std::cout, std::cerr);
+      return RunShowChoices(line.Batch, std::cout, std::cerr);
     case TMode::Probe:
       break;
   }

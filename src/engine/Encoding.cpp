@@ -22,7 +22,10 @@ void TCustomFFmpeg::WriteEncoded(TOutputStreamState& output, AVPacket& packet, c
       std::memcpy(&output.LastError[j], quality + 8 + 8 * j, sizeof(std::uint64_t));
   }
   (enc->codec_type == AVMEDIA_TYPE_VIDEO ? VideoSize : AudioSize) += packet.size;
-  if (output.LogFile && stats) std::fputs(stats, output.LogFile.get());
+  if (output.LogFile && stats) {
+    std::fputs(stats, output.LogFile.get());
+    output.StatsWritten = true;
+  }
   ff::av_packet_rescale_ts(&packet, enc->time_base, output.Stream->time_base);
   packet.stream_index = output.StreamIndex;
   WriteFrame(output, packet);
@@ -64,6 +67,10 @@ void TCustomFFmpeg::FlushEncoder(TOutputStreamState& output) {
   const AVMediaType type = output.Codec->codec_type;
   if (output.Audio) DrainAudioFifo(output, true);
   if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) SendToEncoder(output, nullptr);
+  // Some encoders (VP8, VP9) hand out no packets in the first pass and their
+  // whole statistics once they are drained.
+  if (output.LogFile && !output.StatsWritten && output.Codec->stats_out)
+    std::fputs(output.Codec->stats_out, output.LogFile.get());
 }
 
 }  // namespace trovenix

@@ -80,6 +80,7 @@ struct TOutputStreamState {
   int PictureType = 0;        // AVPictureType of the last encoded picture
   PacketPtr Packet;           // encoded packet, reused
   CFilePtr LogFile;           // first-pass statistics
+  bool StatsWritten = false;  // some packet brought statistics for LogFile
   AvMemoryPtr<char> StatsIn;  // second-pass statistics handed to the encoder
 
   // The video or the audio side of a re-encoded stream; neither for a

@@ -7,9 +7,14 @@
 namespace trovenix {
 namespace {
 
-// The share of the target the plan fills: rate control lands within a few
-// per cent, and a pass that still goes over is made again.
-constexpr double FillShare = 0.97;
+// The share of the target the plan asks the encoder for: x264's two passes
+// land within a per cent or two of their rate, libvpx's some three per cent
+// under it; a pass that still goes over is made again.
+double FillShare(TFitCodec codec) {
+  return codec == TFitCodec::fcH264 ? 0.97 : 1.0;
+}
+// The share of the target a planned file comes out at.
+constexpr double ExpectedShare = 0.97;
 
 // What the container adds: a share of the streams and a fixed part.
 struct TOverhead {
@@ -45,7 +50,7 @@ std::string TargetText(std::int64_t bytes) {
 double VideoBitsPerSecond(const TFitChoices& choices, double seconds, int soundBitrate) {
   const TOverhead overhead = ContainerOverhead(choices.Codec);
   const double streamBytes =
-      (static_cast<double>(choices.TargetBytes) * FillShare - overhead.FixedBytes) /
+      (static_cast<double>(choices.TargetBytes) * FillShare(choices.Codec) - overhead.FixedBytes) /
       (1.0 + overhead.Share);
   return streamBytes * 8.0 / seconds - soundBitrate;
 }
@@ -55,8 +60,8 @@ std::int64_t BytesNeeded(const TFitChoices& choices, double seconds, double bits
                          int soundBitrate) {
   const TOverhead overhead = ContainerOverhead(choices.Codec);
   const double streamBytes = (bitsPerSecond + soundBitrate) * seconds / 8.0;
-  return static_cast<std::int64_t>(
-      std::ceil((streamBytes * (1.0 + overhead.Share) + overhead.FixedBytes) / FillShare));
+  return static_cast<std::int64_t>(std::ceil(
+      (streamBytes * (1.0 + overhead.Share) + overhead.FixedBytes) / FillShare(choices.Codec)));
 }
 
 }  // namespace
@@ -86,8 +91,9 @@ TFitPlan PlanFit(const TFitSource& source, const TFitChoices& choices) {
   std::vector<int> heights;
   const int top = choices.MaxLines > 0 ? std::min(shortSide, choices.MaxLines) : shortSide;
   heights.push_back(top);
-  for (int height : Heights)
-    if (height < top) heights.push_back(height);
+  if (!choices.FixedLines)
+    for (int height : Heights)
+      if (height < top) heights.push_back(height);
   // The source's rate, then 30 when the source is faster and nothing was chosen.
   std::vector<double> rates;
   if (choices.MaxFrameRate > 0) {
@@ -120,7 +126,7 @@ TFitPlan PlanFit(const TFitSource& source, const TFitChoices& choices) {
         plan.SoundBitrate = sound.Bitrate;
         plan.SoundChannels = sound.Channels;
         plan.ExpectedBytes =
-            static_cast<std::int64_t>(static_cast<double>(choices.TargetBytes) * FillShare);
+            static_cast<std::int64_t>(static_cast<double>(choices.TargetBytes) * ExpectedShare);
         return plan;
       }
     }

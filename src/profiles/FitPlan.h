@@ -22,7 +22,10 @@ enum class TFitCodec { fcH264, fcVP9 };
 struct TFitChoices {
   std::int64_t TargetBytes = 10'000'000;
   TFitCodec Codec = TFitCodec::fcH264;
-  int MaxLines = 0;      // 0: "Auto", the plan chooses
+  int MaxLines = 0;  // 0: "Auto", the plan chooses
+  // The picture keeps MaxLines (or the source's when it is smaller); the
+  // plan chooses a height only when this is off.
+  bool FixedLines = false;
   int MaxFrameRate = 0;  // 0: the source's rate, or 30 when that helps
   int SoundBitrate = 128000;
   int SoundChannels = 2;  // 0: the source's

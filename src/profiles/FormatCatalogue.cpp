@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "profiles/ChoiceLists.h"
+#include "profiles/FitFormats.h"
 #include "profiles/FormatTable.h"
 #include "profiles/OptionBuilders.h"
 #include "profiles/TodayFormats.h"
@@ -57,8 +58,9 @@ void FillChoiceLists(TProfileState& state) {
     RestoreFirstPartChannels(state.ComboAudioChannels);
     if (const auto plan = ChoiceListPlan(row->ProfileCode)) ApplyChoiceListPlan(*plan, state);
   }
-  state.LabelVideoBitrate =
-      ChoosesVideoQuality(row->ProfileCode) ? VideoQualityCaption : VideoBitrateCaption;
+  state.LabelVideoBitrate = IsFitProfileCode(row->ProfileCode)      ? TargetSizeCaption
+                            : ChoosesVideoQuality(row->ProfileCode) ? VideoQualityCaption
+                                                                    : VideoBitrateCaption;
 }
 
 void UpdateVideoControls(TProfileState& state, const std::string& tag) {

@@ -46,6 +46,11 @@ constexpr const char* SamplingRateName = "sampling rate";
 
 }  // namespace
 
+int ChosenLimit(const std::string& text, char end, const char* what) {
+  if (text.empty() || text == "Original") return 0;
+  return NumberChoice(text.substr(0, text.find(end)) + " ", what);
+}
+
 int KiloChoice(const std::string& choice, const char* what) {
   return ToInteger(LeadingNumber(choice) + "000", what, choice);
 }

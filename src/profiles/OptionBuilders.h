@@ -34,6 +34,10 @@ int KiloChoice(const std::string& choice, const char* what);
 // "44100 Hz" -> 44100: the leading number. Throws as KiloChoice.
 int NumberChoice(const std::string& choice, const char* what);
 
+// "720p" -> 720 with end 'p', "30 fps" -> 30 with end ' '; 0 for "Original"
+// or nothing selected. Throws as KiloChoice.
+int ChosenLimit(const std::string& text, char end, const char* what);
+
 // "176 x 144 (QCIF)" -> "176x144": the text before the first "(", without blanks.
 std::string ParseFrameSize(const std::string& text);
 

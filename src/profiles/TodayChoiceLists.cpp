@@ -1,6 +1,8 @@
 // The list routines of the catalogue's second part.
 #include "profiles/TodayFormats.h"
 
+#include "profiles/FitFormats.h"
+
 namespace trovenix {
 namespace {
 
@@ -140,6 +142,9 @@ std::optional<TChoiceListPlan> TodayChoiceListPlan(int profileCode) {
       return SoundLists("aac", A::Replaced(MusicAacRates(), "192 Kbps"));
     case 113:
       return SoundLists("alac", A::Only("Lossless"));
+    case FitH264ProfileCode:
+    case FitVP9ProfileCode:
+      return FitChoiceLists(profileCode);
     default:
       return std::nullopt;
   }

@@ -1,5 +1,6 @@
 // The catalogue's second part, after the device and container entries: today's video
-// codecs by quality, today's devices, copies without re-encoding and sound alone.
+// codecs by quality, today's devices, copies without re-encoding, sound alone
+// and files that fit a size.
 // Each entry has its own list routine and option builder.
 #pragma once
 
@@ -13,11 +14,11 @@
 
 namespace trovenix {
 
-extern const std::array<TheAVCodec, 14> TodayFormatTable;
+extern const std::array<TheAVCodec, 16> TodayFormatTable;
 
 // Rows of TodayFormatTable after which the list shows a separator (the part
 // as a whole begins with one).
-extern const std::array<std::size_t, 3> TodaySeparatorsAfter;
+extern const std::array<std::size_t, 4> TodaySeparatorsAfter;
 
 // Whether a profile code is one of the part's (100 and up).
 inline bool IsTodayProfileCode(int profileCode) {

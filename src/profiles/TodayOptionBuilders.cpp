@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "profiles/FitFormats.h"
 #include "profiles/OptionBuilders.h"
 #include "profiles/TodayFormats.h"
+#include "profiles/TodayOptionLines.h"
 
 namespace trovenix {
 namespace {
@@ -79,44 +81,10 @@ int QualityStep(const std::string& text) {
   return 1;
 }
 
-void AddLine(std::string& lines, const std::string& line) {
-  if (line.empty()) return;
-  if (!lines.empty()) lines += '\n';
-  lines += line;
-}
-
 // The chosen limit, or the device's when the choice is "Original" or above it.
 int WithinLimit(int chosen, int limit) {
   if (limit <= 0) return chosen;
   return chosen <= 0 ? limit : std::min(chosen, limit);
-}
-
-// "720p" -> 720, "30 fps" -> 30; 0 for "Original".
-int ChosenLimit(const std::string& text, char end, const char* what) {
-  if (text.empty() || text == "Original") return 0;
-  return NumberChoice(text.substr(0, text.find(end)) + " ", what);
-}
-
-// The source's title, creation time and chapters stay.
-void KeepTags(std::string& lines) {
-  AddLine(lines, "map_meta_data=0:0\nmap_chapters=0");
-}
-
-// The index at the front of the file: it plays while it downloads.
-void IndexAtFront(const TProfileState& state, const TOutputOptions& options, std::string& lines) {
-  if (options.FileFormat.empty() && state.OutputExtension == "MP4")
-    AddLine(lines, "movflags:f=+faststart");
-}
-
-// The sound settings every entry with a rate, sampling and channel list shares.
-void ChosenSound(const TProfileState& state, TOutputOptions& options) {
-  const std::string rate = state.ComboAudioBitrate.Text();
-  if (!rate.empty() && rate != "Original" && rate != "Lossless")
-    options.AudioBitrate = KiloChoice(rate, "audio bit rate");
-  const std::string sampling = state.ComboSamplingRate.Text();
-  if (!sampling.empty() && sampling != "Original")
-    options.AudioSampleRate = NumberChoice(sampling, "sampling rate");
-  if (state.ComboAudioChannels.Text() == "Stereo") options.AudioChannels = 2;
 }
 
 void BuildQualityOptions(const TQualityCodec& codec, const TProfileState& state,
@@ -208,6 +176,10 @@ void BuildTodayOptions(int profileCode, const TProfileState& state, TOutputOptio
       break;
     case 113:
       BuildSoundOptions("alac", state, options);
+      break;
+    case FitH264ProfileCode:
+    case FitVP9ProfileCode:
+      BuildFitOptions(profileCode, state, options);
       break;
     default:
       break;

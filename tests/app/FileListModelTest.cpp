@@ -62,7 +62,8 @@ TEST(FileListModelTest, TheProgressCellShowsThePercentageOrTheOutcomesWord) {
     std::string Text;
     bool Tooltip;
   } cases[] = {
-      {TRowOutcome::Done, "Done", false},
+      // A Done row tells what the conversion chose on its own (a size it fitted).
+      {TRowOutcome::Done, "Done", true},
       {TRowOutcome::Fail, "Fail", true},
       {TRowOutcome::Abort, "Abort", false},
       {TRowOutcome::Error, "Error", true},

@@ -202,14 +202,15 @@ TEST_F(StartUpTest, OpenDialogOffersExistingFilesOfTheSupportedTypes) {
   EXPECT_EQ(&form1->OpenDialog(), &dialog);
 }
 
-TEST_F(StartUpTest, FileListShowsSevenColumnsWithTheirWidths) {
+TEST_F(StartUpTest, FileListShowsEightColumnsWithTheirWidths) {
   StartUp();
   QTreeView* list = form1->Ui().ListView1;
+  // The design's seven, then the estimated size of each output.
   const char* captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration",
-                            "Output",          "Progress",   "Frames"};
-  const int widths[] = {280, 90, 90, 75, 65, 60, 60};
-  ASSERT_EQ(list->model()->columnCount(), 7);
-  for (int c = 0; c < 7; ++c) {
+                            "Output",          "Progress",   "Frames",    "Estimated Size"};
+  const int widths[] = {280, 90, 90, 75, 65, 60, 60, 95};
+  ASSERT_EQ(list->model()->columnCount(), 8);
+  for (int c = 0; c < 8; ++c) {
     EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
     EXPECT_EQ(list->columnWidth(c), widths[c]);
   }

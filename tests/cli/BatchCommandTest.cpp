@@ -37,9 +37,12 @@ std::string Folder(const std::string& name) {
   return dir.string();
 }
 
+// A batch run's output, its lines without the estimated sizes.
 test::CommandResult Batch(const std::string& args, bool withErrors = false) {
-  return test::RunCommand(std::string(TROVENIX_CONVERT) + " " + args +
-                          (withErrors ? " 2>&1" : " 2>/dev/null"));
+  test::CommandResult result = test::RunCommand(std::string(TROVENIX_CONVERT) + " " + args +
+                                                (withErrors ? " 2>&1" : " 2>/dev/null"));
+  result.Output = test::WithoutEstimates(result.Output);
+  return result;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -366,7 +369,7 @@ TEST(BatchCommand, MoreFilesThanTheOpenFileLimitAllConvert) {
                                        mp3 + " --jobs 2 --output-dir " +
                                        ShellQuote(Folder("limit")) + files + " 2>/dev/null");
   EXPECT_EQ(result.Status, 0) << result.Output;
-  const auto lines = Lines(result.Output);
+  const auto lines = Lines(test::WithoutEstimates(result.Output));
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& line) { return line.ends_with("\tDone"); }),
             count)

@@ -44,7 +44,7 @@ TRun RunIn(const std::string& folder, const std::string& args) {
                                        " " + args + " 2>" + ShellQuote(errors));
   const auto text = test::RunCommand("cat " + ShellQuote(errors));
   fs::remove(errors);
-  return {result.Status, result.Output, text.Output};
+  return {result.Status, test::WithoutEstimates(result.Output), text.Output};
 }
 
 TEST(CommandLine, VersionPrintsTheProjectVersion) {

@@ -62,9 +62,10 @@ TEST(DamagedInput, UnknownPictureFormatFailsTheRowAndKeepsTheOldFile) {
                                       60);
     ASSERT_TRUE(run.Exited) << "signal " << run.Signal;
     EXPECT_EQ(run.ExitStatus, 1);
-    EXPECT_EQ(run.Output, source + "\t" + output +
-                              "\tFail: No picture could be decoded from input stream #0.0, so its "
-                              "picture format is not known\nAll Conversions Completed\n");
+    EXPECT_EQ(test::WithoutEstimates(run.Output),
+              source + "\t" + output +
+                  "\tFail: No picture could be decoded from input stream #0.0, so its "
+                  "picture format is not known\nAll Conversions Completed\n");
     EXPECT_EQ(test::ReadBytes(output), "old");
     EXPECT_FALSE(HasTemporaryFile(folder));
   }
@@ -87,7 +88,8 @@ TEST(DamagedInput, ABrokenPacketTimeDoesNotStretchTheOutput) {
                          60);
     ASSERT_TRUE(run.Exited) << "signal " << run.Signal;
     const std::string output = folder + "/jump." + e.Ext;
-    EXPECT_EQ(run.Output, source + "\t" + output + "\tDone\nAll Conversions Completed\n");
+    EXPECT_EQ(test::WithoutEstimates(run.Output),
+              source + "\t" + output + "\tDone\nAll Conversions Completed\n");
     const double seconds = test::ProbeDurationSeconds(output);
     EXPECT_GT(seconds, 1.5);
     EXPECT_LE(seconds, 2.025 + 1.0);
@@ -124,7 +126,8 @@ TEST(DamagedInput, ALoneTimeFarAheadInAProgramStreamDoesNotStretchTheOutput) {
                            60);
       ASSERT_TRUE(run.Exited) << (run.TimedOut ? "ran away" : "signal");
       const std::string output = folder + "/" + name + "." + e.Ext;
-      EXPECT_EQ(run.Output, source + "\t" + output + "\tDone\nAll Conversions Completed\n");
+      EXPECT_EQ(test::WithoutEstimates(run.Output),
+                source + "\t" + output + "\tDone\nAll Conversions Completed\n");
       const double seconds = test::ProbeDurationSeconds(output);
       EXPECT_GT(seconds, length - 1.0);
       EXPECT_LE(seconds, length + 1.0);
@@ -151,7 +154,8 @@ TEST(DamagedInput, ARealStillPictureIsStillHeld) {
                                       60);
     ASSERT_TRUE(run.Exited) << "signal " << run.Signal;
     const std::string output = folder + "/" + fs::path(source).stem().string() + ".avi";
-    EXPECT_EQ(run.Output, source + "\t" + output + "\tDone\nAll Conversions Completed\n");
+    EXPECT_EQ(test::WithoutEstimates(run.Output),
+              source + "\t" + output + "\tDone\nAll Conversions Completed\n");
     // The video stream's own length: the sound alone would make the file last 10 s.
     const auto video = test::RunCommand(
         "ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 " +

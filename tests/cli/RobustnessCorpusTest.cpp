@@ -99,7 +99,7 @@ void CheckProbe(const std::vector<std::string>& files) {
   ASSERT_FALSE(run.TimedOut);
   ASSERT_EQ(run.Signal, 0) << "died of a signal";
   ASSERT_TRUE(run.Exited);
-  const auto lines = Lines(run.Output);
+  const auto lines = Lines(test::WithoutEstimates(run.Output));
   ASSERT_EQ(lines.size(), files.size()) << run.Output;
   bool anyError = false;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -124,7 +124,7 @@ void CheckConversions(const std::vector<std::string>& files, const std::string& 
   ASSERT_FALSE(run.TimedOut) << "ran longer than " << RunLimitSeconds << " s";
   ASSERT_EQ(run.Signal, 0) << "died of a signal";
   ASSERT_TRUE(run.Exited);
-  const auto lines = Lines(run.Output);
+  const auto lines = Lines(test::WithoutEstimates(run.Output));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "All Conversions Completed");
   // Rows that cannot be prepared come first, the others as they end; a

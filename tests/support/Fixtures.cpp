@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -15,6 +16,11 @@ namespace trovenix::test {
 std::string FixturePath(const std::string& name) {
   fs::create_directories(TROVENIX_FIXTURE_DIR);
   return (fs::path(TROVENIX_FIXTURE_DIR) / name).string();
+}
+
+std::string WithoutEstimates(const std::string& output) {
+  static const std::regex estimate("\testimated [^\t\n]*(\n|$)");
+  return std::regex_replace(output, estimate, "$1");
 }
 
 std::string ShellQuote(const std::string& text) {

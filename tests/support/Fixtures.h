@@ -29,6 +29,10 @@ struct CommandResult {
 };
 CommandResult RunCommand(const std::string& command);
 
+// The batch's row lines without the estimated size at their ends
+// ("\testimated 9.7 MB"), for tests about the rest of the lines.
+std::string WithoutEstimates(const std::string& output);
+
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& text);
 
