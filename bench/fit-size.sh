@@ -31,7 +31,7 @@ note=$("$subject" --format "MP4 - Fit to a size, H.264 (*.mp4)" --choose "ComboV
   --overwrite --output-dir "$ours_dir" "$source_clip" 2>&1 >/dev/null)
 rate=$(sed -n 's/.* at \([0-9]*\) kb\/s of video.*/\1/p' <<<"$note" | head -1)
 [[ -n "$rate" ]] || { echo "no planned rate in: $note" >&2; exit 1; }
-passes=$(grep -o "made again" <<<"$note" | wc -l)
+passes=$(grep -o "made again" <<<"$note" | wc -l || true)
 
 # Both passes of the hand-written command, as one run.
 two_pass() {
