@@ -250,7 +250,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
         // The plan needs the exact length and picture of the source.
         TAVProbe probe;
         TFitSource fitSource;
-        if (probe.LoadFile(source)) fitSource = FitSourceOf(SourceFactsOf(probe, -1));
+        if (probe.LoadFile(source)) fitSource = SourceFactsOf(probe, -1);
         probe.Close();
         lane.Fit = std::make_unique<TFitRun>(entry->ProfileCode, profile, fitSource, lane.Output);
         lane.FitRowOptions = output;

@@ -84,16 +84,6 @@ TFitChoices FitChoicesOf(int profileCode, const TProfileState& state) {
   return choices;
 }
 
-TFitSource FitSourceOf(const TSourceFacts& facts) {
-  TFitSource source;
-  source.DurationSeconds = facts.DurationSeconds;
-  source.Width = facts.Width;
-  source.Height = facts.Height;
-  source.FrameRate = facts.FrameRate;
-  source.HasSound = facts.HasSound;
-  return source;
-}
-
 void BuildFitPassOptions(int profileCode, const TProfileState& state, const TFitPlan& plan,
                          const TFitPass& pass, TOutputOptions& options) {
   const bool h264 = IsH264(profileCode);

@@ -36,9 +36,6 @@ std::int64_t TargetSizeChoice(const std::string& text);
 // Throws TConvertError like the builders.
 TFitChoices FitChoicesOf(int profileCode, const TProfileState& state);
 
-// What the plan needs to know of a source.
-TFitSource FitSourceOf(const TSourceFacts& facts);
-
 // The passes of a fit: the first collects the statistics (and, for H.264,
 // measures the standard quality); then either the standard quality, when
 // the file fits with it, or the planned bit rate using the statistics.

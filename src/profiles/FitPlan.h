@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "profiles/SourceFacts.h"
+
 namespace trovenix {
 
-// What the plan needs to know of a source.
-struct TFitSource {
-  double DurationSeconds = 0.0;  // the length to convert
-  int Width = 0;                 // the picture as it is seen (turned upright)
-  int Height = 0;
-  double FrameRate = 0.0;  // 0 when unknown
-  bool HasSound = true;
-};
+// What the plan needs to know of a source: its length, its picture as it is
+// seen (turned upright), its frame rate (0 when unknown) and whether it has
+// sound.
+using TFitSource = TSourceFacts;
 
 enum class TFitCodec { fcH264, fcVP9 };
 

@@ -32,7 +32,7 @@ std::optional<std::int64_t> EstimateOutputBytes(const TProfileState& state,
   if (!(source.DurationSeconds > 0.0)) return std::nullopt;
   try {
     if (IsFitProfileCode(code)) {
-      const TFitPlan plan = PlanFit(FitSourceOf(source), FitChoicesOf(code, state));
+      const TFitPlan plan = PlanFit(source, FitChoicesOf(code, state));
       if (!plan.Fits) return std::nullopt;
       return plan.ExpectedBytes;
     }
