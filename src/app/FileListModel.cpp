@@ -72,7 +72,7 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
       if (index.column() == colProgress && !row.Reason.empty() &&
           (row.Outcome == TRowOutcome::Fail || row.Outcome == TRowOutcome::Error ||
-           row.Outcome == TRowOutcome::Done))
+           row.Outcome == TRowOutcome::Done || row.Outcome == TRowOutcome::Skip))
         return QString::fromStdString(row.Reason);
       return {};
     case Qt::TextAlignmentRole:

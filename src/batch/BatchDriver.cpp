@@ -212,6 +212,11 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
 
   if (!list_.Checked(row)) {
     lane.Converting = false;
+  } else if (const std::string existing = ExistingOutput(row); !existing.empty()) {
+    list_.RowOutputChosen(row, existing);
+    view_.RowStarted(row);
+    EndRow(row, TRowOutcome::Skip, SkippedText(existing));
+    lane.Converting = false;
   } else {
     try {
       const std::string source = Trim(list_.Caption(row));
@@ -284,6 +289,15 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
     view_.EnableControls();
   }
   if (lane.LastRowReached) lane.BatchFinished = true;
+}
+
+std::string TBatchDriver::ExistingOutput(int row) const {
+  if (!settings_.SkipExisting) return {};
+  // The name the row's output has when nothing is in its way.
+  const std::string output = OutputFileName(settings_.OutputFolder, Trim(list_.Caption(row)),
+                                            settings_.Profile.OutputExtension, true, {});
+  std::error_code error;
+  return std::filesystem::exists(output, error) ? output : std::string();
 }
 
 bool TBatchDriver::AllLanesFinished() const {

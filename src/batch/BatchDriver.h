@@ -111,6 +111,9 @@ class TBatchDriver {
   // The row a lane takes next: the first checked one from the shared cursor
   // on, or the last row; -1 when the cursor is past the end.
   int TakeRow();
+  // The output a row would be converted into when it exists already and the
+  // batch skips such rows; empty otherwise.
+  std::string ExistingOutput(int row) const;
   bool AllLanesFinished() const;
   // The one place a batch ends, for either reason.
   void EndBatch(TBatchEnd reason);

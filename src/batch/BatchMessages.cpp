@@ -7,4 +7,8 @@ std::string MissingFolderText(const std::string& folderText) {
          "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.";
 }
 
+std::string SkippedText(const std::string& existingOutput) {
+  return "The output exists already: " + existingOutput;
+}
+
 }  // namespace trovenix

@@ -12,6 +12,9 @@ inline constexpr const char* AllCompletedText = "All Conversions Completed";
 inline constexpr const char* StopAllQuestionText = "Stop all conversions?";
 inline constexpr const char* PrepareFailedText = "Fail to add file to list!";
 
+// Why a row was skipped: its output exists.
+std::string SkippedText(const std::string& existingOutput);
+
 // The output folder as typed does not name a folder.
 std::string MissingFolderText(const std::string& folderText);
 

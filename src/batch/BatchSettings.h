@@ -13,6 +13,9 @@ struct TBatchSettings {
   std::string OutputFolder;  // as typed
   bool Overwrite = false;    // an output replaces a file of its name
   TProfileState Profile;     // the choice controls and the run-time values beside them
+  // A row whose output exists already is skipped (before Overwrite could
+  // replace it or a numbered name be made for it).
+  bool SkipExisting = false;
 };
 
 }  // namespace trovenix

@@ -6,11 +6,12 @@
 namespace trovenix {
 namespace {
 
-constexpr std::array<std::pair<TRowOutcome, std::string_view>, 4> Texts = {{
+constexpr std::array<std::pair<TRowOutcome, std::string_view>, 5> Texts = {{
     {TRowOutcome::Done, "Done"},
     {TRowOutcome::Fail, "Fail"},
     {TRowOutcome::Abort, "Abort"},
     {TRowOutcome::Error, "Error"},
+    {TRowOutcome::Skip, "Skip"},
 }};
 
 }  // namespace

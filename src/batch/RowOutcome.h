@@ -13,9 +13,10 @@ enum class TRowOutcome {
   Fail,   // the engine could not open, prepare or convert it
   Abort,  // stopped by the user, or cut off when the program ended
   Error,  // the probe could not read the file when it was added
+  Skip,   // left alone: its output exists already and the batch skips such rows
 };
 
-// "Done", "Fail", "Abort" or "Error" as the Progress cell shows it; empty
+// "Done", "Fail", "Abort", "Error" or "Skip" as the Progress cell shows it; empty
 // for None.
 std::string RowOutcomeText(TRowOutcome outcome);
 

@@ -11,9 +11,11 @@ struct TBatchArgs {
   std::string Format;  // a text or position of the output-format list; empty: the first
   std::string OutputDir;
   bool Overwrite = false;
+  bool SkipExisting = false;
   std::vector<std::string> Choices;  // CONTROL=ITEM
   int Volume = -1;                   // track-bar position, -1: as at start-up
   int Jobs = 1;
+  std::string Shard;  // "K/N": only the K-th of N shares of the files; empty: all
   std::vector<std::string> Files;
 };
 

@@ -154,7 +154,8 @@ int RunBatch(const TBatchRunSettings& settings) {
   const bool interrupted = ServeUntil(
       loop,
       [&] {
-        driver->ConvertClick({settings.OutputDir, settings.Overwrite, settings.Profile});
+        driver->ConvertClick(
+            {settings.OutputDir, settings.Overwrite, settings.Profile, settings.SkipExisting});
       },
       [&] { driver->StopClick(); }, [&] { return !driver->Busy() && !driver->AwaitingEnds(); });
   display.Clear();

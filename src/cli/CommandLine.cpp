@@ -17,8 +17,9 @@ constexpr const char* Synopsis =
     "                        [--option NAME=VALUE]... [--log-level LEVEL]\n"
     "                        [--progress-interval MS]\n"
     "       trovenix-convert [--format NAME|POS] --output-dir DIR [--overwrite]\n"
+    "                        [--skip-existing]\n"
     "                        [--choose CONTROL=ITEM]... [--volume 0..10] [--jobs N]\n"
-    "                        FILE...\n"
+    "                        [--shard K/N] FILE...\n"
     "       trovenix-convert --probe FILE...\n"
     "       trovenix-convert --list-formats\n"
     "       trovenix-convert --show-choices [--format NAME|POS]\n"
@@ -117,7 +118,9 @@ struct TOptions {
   CLI::Option* Choose;
   CLI::Option* Volume;
   CLI::Option* Jobs;
+  CLI::Option* Shard;
   CLI::Option* Overwrite;
+  CLI::Option* SkipExisting;
   CLI::Option* ListFormats;
   CLI::Option* ShowChoices;
   CLI::Option* Files;
@@ -223,12 +226,24 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
                ->type_name("N")
                ->check(CLI::Range(1, 64).description(""))
                ->group(batchGroup);
+  o.Shard = app.add_option("--shard", batch.Shard,
+                           Wrapped("Convert only the K-th of N shares of the files (K from 1 "
+                                   "to N), split by each file's path as given: machines given "
+                                   "the same list share it between them, each file once."))
+                ->type_name("K/N")
+                ->group(batchGroup);
   o.Overwrite = app.add_flag("--overwrite", batch.Overwrite,
                              Wrapped("Replace a file of the output's name. Without it names are "
                                      "made unique (clip-1.mp4, ...). A failed conversion never "
                                      "replaces an existing file (a stopped one does: its output is "
                                      "complete up to the stop)."))
                     ->group(batchGroup);
+
+  o.SkipExisting =
+      app.add_flag("--skip-existing", batch.SkipExisting,
+                   Wrapped("Leave alone a file whose output exists already: its line says "
+                           "\"Skip: \" and the output's name; it counts as converted."))
+          ->group(batchGroup);
 
   const std::string listGroup = "Lists";
   o.ListFormats = app.add_flag("--list-formats")
@@ -275,7 +290,9 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
       {o.Choose, {Batch, ShowChoices}},
       {o.Volume, {Batch, ShowChoices}},
       {o.Jobs, {Batch}},
+      {o.Shard, {Batch}},
       {o.Overwrite, {Batch}},
+      {o.SkipExisting, {Batch}},
   };
   for (const auto& [option, modes] : belongs) {
     if (option->count() == 0 || std::find(modes.begin(), modes.end(), line.Mode) != modes.end())

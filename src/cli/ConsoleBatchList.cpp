@@ -17,7 +17,7 @@ void TConsoleBatchList::AddRow(const std::string& source, const TProbeCells& cel
 
 bool TConsoleBatchList::AllDone() const {
   for (const TRow& row : rows_)
-    if (row.Outcome != TRowOutcome::Done) return false;
+    if (row.Outcome != TRowOutcome::Done && row.Outcome != TRowOutcome::Skip) return false;
   return true;
 }
 
@@ -30,7 +30,8 @@ void TConsoleBatchList::SetOutcome(int row, TRowOutcome outcome, const std::stri
   r.Outcome = outcome;
   display_.Clear();
   out_ << r.Source << "\t" << r.Output << "\t" << RowOutcomeText(outcome);
-  if (outcome == TRowOutcome::Fail && !reason.empty()) out_ << ": " << reason;
+  if ((outcome == TRowOutcome::Fail || outcome == TRowOutcome::Skip) && !reason.empty())
+    out_ << ": " << reason;
   if (!r.Estimate.empty()) out_ << "\testimated " << r.Estimate;
   out_ << std::endl;
   if (outcome == TRowOutcome::Done && !reason.empty())

@@ -22,7 +22,7 @@ class TConsoleBatchList final : public IBatchList {
   // output as shown, empty when there is none.
   void AddRow(const std::string& source, const TProbeCells& cells, bool probed,
               const std::string& estimate = {});
-  // Every row ended Done.
+  // Every row ended Done (or was skipped).
   bool AllDone() const;
 
   int RowCount() const override { return static_cast<int>(rows_.size()); }

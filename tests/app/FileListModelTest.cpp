@@ -67,6 +67,8 @@ TEST(FileListModelTest, TheProgressCellShowsThePercentageOrTheOutcomesWord) {
       {TRowOutcome::Fail, "Fail", true},
       {TRowOutcome::Abort, "Abort", false},
       {TRowOutcome::Error, "Error", true},
+      // A skipped row names the output it found.
+      {TRowOutcome::Skip, "Skip", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);

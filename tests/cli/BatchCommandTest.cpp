@@ -415,5 +415,29 @@ TEST(BatchCommand, ChoosingAnItemTheControlDoesNotHoldListsTheItems) {
   EXPECT_NEAR(probed.Fps, 14.985, 0.01);
 }
 
+// A batch run again over the same files converts only what has no output
+// yet; the others are left alone, their outputs untouched.
+TEST(BatchCommand, SkipExistingLeavesFilesWithAnOutputAlone) {
+  const std::string inputs = Folder("skip-inputs");
+  const std::string folder = Folder("skip");
+  const std::string first = inputs + "/first.mp4", second = inputs + "/second.mp4";
+  fs::copy_file(Source(), first);
+  fs::copy_file(Source(), second);
+  const std::string args = "--format " + ShellQuote("MP3 - Mpeg Layer3 Audio (*.mp3)") +
+                           " --output-dir " + ShellQuote(folder) + " " + ShellQuote(first) + " " +
+                           ShellQuote(second);
+  ASSERT_EQ(Batch(args).Status, 0);
+  fs::remove(folder + "/second.mp3");
+  const auto kept = fs::last_write_time(folder + "/first.mp3");
+  const auto again = Batch("--skip-existing " + args);
+  EXPECT_EQ(again.Status, 0) << again.Output;
+  EXPECT_EQ(again.Output, RowLine(first, folder + "/first.mp3",
+                                  "Skip: The output exists already: " + folder + "/first.mp3") +
+                              "\n" + RowLine(second, folder + "/second.mp3", "Done") +
+                              "\nAll Conversions Completed\n");
+  EXPECT_EQ(fs::last_write_time(folder + "/first.mp3"), kept);
+  EXPECT_FALSE(fs::exists(folder + "/first-1.mp3"));
+}
+
 }  // namespace
 }  // namespace trovenix
