@@ -1,4 +1,4 @@
-// The two choices of the Additional Options dialog.
+// The choices of the Additional Options dialog.
 #pragma once
 
 namespace trovenix {
@@ -11,6 +11,8 @@ struct TAdditionalOptions {
   // An existing output file of the same name is written over instead of a
   // new name being chosen.
   bool Overwrite = false;
+  // A row whose output exists already is left alone ("Skip").
+  bool SkipExisting = false;
   // How many entries the output-format list shows when dropped down.
   int DropDownItems = DropDownItemsDefault;
 

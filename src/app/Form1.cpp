@@ -614,7 +614,8 @@ void TForm1::ConvertClick() {
   // The add step serves events after each file; a batch would take its rows
   // before they are all there.
   if (model_.AddingFiles || !driver_) return;
-  driver_->ConvertClick({model_.OutputFolder, model_.Options.Overwrite, model_.Profile});
+  driver_->ConvertClick(
+      {model_.OutputFolder, model_.Options.Overwrite, model_.Profile, model_.Options.SkipExisting});
 }
 
 void TForm1::StopClick() {

@@ -24,37 +24,44 @@ TForm4::TForm4(TForm1& mainWindow)
   font.setPointSize(DesignFontPointSize);
   setFont(font);
   setModal(false);
-  setFixedSize(DialogWidth, 136);
+  setFixedSize(DialogWidth, 166);
 
   const QString groupCaption = QStringLiteral(" Additional Options ");
   group_ = new QGroupBox(groupCaption, this);
   group_->setAccessibleName(groupCaption);
-  group_->setGeometry(8, 6, DialogWidth - 16, 88);
+  group_->setGeometry(8, 6, DialogWidth - 16, 118);
 
   const QString overwrite = QStringLiteral("Overwrite Existing File With The Same Name");
   checkOverwrite_ = new QCheckBox(overwrite, group_);
   checkOverwrite_->setAccessibleName(overwrite);
   checkOverwrite_->setGeometry(12, 24, DialogWidth - 40, 24);
 
+  const QString skip = QStringLiteral("Skip files whose output exists");
+  checkSkipExisting_ = new QCheckBox(skip, group_);
+  checkSkipExisting_->setAccessibleName(skip);
+  checkSkipExisting_->setGeometry(12, 54, DialogWidth - 40, 24);
+
   const QString dropDown = QStringLiteral(" Drop Down Items in Output Format List");
   spinDropDownItems_ = new QSpinBox(group_);
   spinDropDownItems_->setAccessibleName(dropDown);
   spinDropDownItems_->setRange(DropDownItemsMin, DropDownItemsMax);
   spinDropDownItems_->setValue(DropDownItemsDefault);
-  spinDropDownItems_->setGeometry(12, 54, 56, 24);
+  spinDropDownItems_->setGeometry(12, 84, 56, 24);
   auto* label = new QLabel(dropDown, group_);
   label->setAccessibleName(dropDown);
-  label->setGeometry(72, 54, DialogWidth - 100, 24);
+  label->setGeometry(72, 84, DialogWidth - 100, 24);
   label->setBuddy(spinDropDownItems_);
 
   buttonDone_ = new QPushButton(QStringLiteral("Done"), this);
   buttonDone_->setAccessibleName(QStringLiteral("Done"));
-  buttonDone_->setGeometry(DialogWidth - 8 - 90, 102, 90, 26);
+  buttonDone_->setGeometry(DialogWidth - 8 - 90, 132, 90, 26);
   buttonDone_->setDefault(true);
 
   connect(buttonDone_, &QPushButton::clicked, this, &QDialog::close);
   connect(checkOverwrite_, &QCheckBox::toggled, this,
           [this](bool on) { main_.Model().Options.Overwrite = on; });
+  connect(checkSkipExisting_, &QCheckBox::toggled, this,
+          [this](bool on) { main_.Model().Options.SkipExisting = on; });
   connect(spinDropDownItems_, &QSpinBox::valueChanged, this, [this](int value) {
     SetDropDownItems(main_.Model(), value);
     main_.ShowState();
@@ -75,8 +82,10 @@ TForm4::TForm4(TForm1& mainWindow)
 void TForm4::ShowState() {
   const TAdditionalOptions& options = main_.Model().Options;
   const QSignalBlocker quietCheck(checkOverwrite_);
+  const QSignalBlocker quietSkip(checkSkipExisting_);
   const QSignalBlocker quietSpin(spinDropDownItems_);
   checkOverwrite_->setChecked(options.Overwrite);
+  checkSkipExisting_->setChecked(options.SkipExisting);
   spinDropDownItems_->setValue(options.DropDownItems);
 }
 

@@ -1,7 +1,7 @@
-// The Additional Options dialog: the overwrite choice and the number of
-// items the output-format list shows. Created once at start-up, after the
-// main window, when it also reads the settings; shown without blocking the
-// main window, always on top; its values take effect at once.
+// The Additional Options dialog: the overwrite choice, skipping files whose
+// output exists, and the number of items the output-format list shows. Created once at start-up,
+// after the main window, when it also reads the settings; shown without blocking the main window,
+// always on top; its values take effect at once.
 #pragma once
 
 #include <QCheckBox>
@@ -19,6 +19,7 @@ class TForm4 final : public QDialog {
   explicit TForm4(TForm1& mainWindow);
 
   QCheckBox* CheckOverwrite() const { return checkOverwrite_; }
+  QCheckBox* CheckSkipExisting() const { return checkSkipExisting_; }
   QSpinBox* SpinDropDownItems() const { return spinDropDownItems_; }
   QPushButton* ButtonDone() const { return buttonDone_; }
 
@@ -31,6 +32,7 @@ class TForm4 final : public QDialog {
   TForm1& main_;
   QGroupBox* group_ = nullptr;
   QCheckBox* checkOverwrite_ = nullptr;
+  QCheckBox* checkSkipExisting_ = nullptr;
   QSpinBox* spinDropDownItems_ = nullptr;
   QPushButton* buttonDone_ = nullptr;
 };

@@ -45,6 +45,10 @@ void LoadSettings(ISettingsStore& store, TSettingsSubject& subject) {
     SaveSettings(store, subject);
     return;
   }
+  if (store.Contains(SettingSkipExisting)) {
+    const auto skip = store.ReadInteger(SettingSkipExisting);
+    subject.Model.Options.SkipExisting = skip && *skip != 0;
+  }
   const auto skin = store.ReadString(SettingSkin);
   if (skin && !Trim(*skin).empty())
     subject.SetSkin(*skin);
@@ -60,6 +64,7 @@ void SaveSettings(ISettingsStore& store, const TSettingsSubject& subject) {
   store.WriteInteger(SettingDropDownItems, model.Options.DropDownItems);
   store.WriteInteger(SettingLetterBox, model.Profile.ComboLetterBox.ItemIndex);
   store.WriteString(SettingSkin, subject.Skin());
+  store.WriteInteger(SettingSkipExisting, model.Options.SkipExisting ? 1 : 0);
   store.Flush();
 }
 

@@ -17,6 +17,8 @@ inline constexpr const char* SettingOverwrite = "Overwrite";
 inline constexpr const char* SettingDropDownItems = "DropDownItems";
 inline constexpr const char* SettingLetterBox = "LetterBox";
 inline constexpr const char* SettingSkin = "Skin";
+// Beside the six: a store without it (an older one) reads as off.
+inline constexpr const char* SettingSkipExisting = "SkipExistingOutputs";
 
 inline constexpr const char* DefaultSkin = "Elegance";
 

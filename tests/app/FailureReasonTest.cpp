@@ -2,8 +2,10 @@
 // error, the refused option value, the message of the task's end), that of
 // an "Error" cell the probe's text.
 #include <QTemporaryDir>
+#include <filesystem>
 
 #include "WindowFixture.h"
+#include "app/Settings.h"
 #include "support/Fixtures.h"
 
 namespace trovenix::test {
@@ -94,6 +96,28 @@ TEST_F(FailureReasonTest, FailRowsOfRefusedValuesSayWhy) {
     ASSERT_EQ(Rows()[0].Outcome, TRowOutcome::Fail);
     EXPECT_NE(Tooltip(0).find(c.Expected), std::string::npos) << Tooltip(0);
   }
+}
+
+// With "Skip files whose output exists" on, a row whose output is there
+// already is left alone and says which file it found; the option is kept.
+TEST_F(FailureReasonTest, ASkippedRowNamesTheOutputItFound) {
+  Add({Clip()});
+  ConvertAll();
+  ASSERT_EQ(Cell(0), "Done");
+  const std::string output = Rows()[0].OutputFile;
+  const auto written = std::filesystem::last_write_time(output);
+  form4->CheckSkipExisting()->click();
+  EXPECT_TRUE(form1->Model().Options.SkipExisting);
+  messages.Informations.clear();
+  ConvertAll();
+  EXPECT_EQ(Cell(0), "Skip");
+  EXPECT_EQ(Tooltip(0), "The output exists already: " + output);
+  EXPECT_EQ(std::filesystem::last_write_time(output), written);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path().toStdString()),
+                          std::filesystem::directory_iterator{}),
+            1);
+  SaveSettings(Store(), form1->SettingsSubject());
+  EXPECT_EQ(Stored("SkipExistingOutputs").toInt(), 1);
 }
 
 }  // namespace
