@@ -31,6 +31,14 @@ class FitBatchTest : public BatchDriverTest {
       unsetenv("TMPDIR");
   }
 
+  // Ten seconds of a busy pattern: its first pass lasts long enough for a
+  // Stop to land in it.
+  static std::string FitClip() {
+    return MakeClip("batch-fit-640x360-10s.mp4",
+                    "-f lavfi -i testsrc2=size=640x360:rate=25 -f lavfi -i sine=sample_rate=44100 "
+                    "-t 10 -c:v libx264 -preset ultrafast -c:a aac -shortest");
+  }
+
   std::string temporary_, oldTemp_;
   bool hadTemp_ = false;
 };
@@ -38,7 +46,7 @@ class FitBatchTest : public BatchDriverTest {
 TEST_F(FitBatchTest, PassesRunAsOneRowAndAStopInTheFirstLeavesNothing) {
   component.SetProgressInterval(20);
   AddRows({true});
-  AddRows({true}, LongClip());
+  AddRows({true}, FitClip());
   driver->ConvertClick(settings);
   ASSERT_TRUE(Serve([this] { return list.Rows[0].Outcome == TRowOutcome::Done; }));
   // A short clip fits at the standard quality; its row tells so.
