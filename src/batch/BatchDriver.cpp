@@ -1,6 +1,5 @@
 #include "batch/BatchDriver.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -384,9 +383,7 @@ void TBatchDriver::HandleProgress(TLane& lane, const TBatchEvent& event) {
   int currentMs = event.CurrentDurationMs;
   if (lane.Fit) {
     percent = lane.Fit->RowPercent(percent);
-    const int total = std::max(event.TotalDurationMs, 0);
-    const int half = std::clamp(event.CurrentDurationMs, 0, total) / 2;
-    currentMs = lane.Fit->PassIndex() == 0 ? half : total / 2 + half;
+    currentMs = lane.Fit->RowMediaMs(event.CurrentDurationMs, event.TotalDurationMs);
   }
   list_.SetProgressCell(row, ProgressCellText(percent));
   try {

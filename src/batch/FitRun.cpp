@@ -148,4 +148,10 @@ std::int64_t TFitRun::RowPercent(std::int64_t passPercent) const {
   return passIndex_ == 0 ? percent / 2 : 50 + percent / 2;
 }
 
+int TFitRun::RowMediaMs(int passMs, int totalMs) const {
+  const int total = std::max(totalMs, 0);
+  const int half = std::clamp(passMs, 0, total) / 2;
+  return passIndex_ == 0 ? half : total / 2 + half;
+}
+
 }  // namespace trovenix

@@ -51,6 +51,8 @@ class TFitRun {
   // The row's progress from the pass's own: the first pass fills the first
   // half, the second and every repeat the second.
   std::int64_t RowPercent(std::int64_t passPercent) const;
+  // The same for the media time the pass has reached of totalMs.
+  int RowMediaMs(int passMs, int totalMs) const;
 
  private:
   std::string FirstPassFile() const;

@@ -4,14 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "engine/EngineOptions.h"
 #include "profiles/ChoiceLists.h"
 #include "profiles/FitPlan.h"
 #include "profiles/ProfileState.h"
-#include "profiles/SourceFacts.h"
 
 namespace trovenix {
 

@@ -7,7 +7,6 @@
 #include "profiles/FitFormats.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/FormatTable.h"
-#include "profiles/TodayFormats.h"
 
 namespace trovenix {
 namespace {
