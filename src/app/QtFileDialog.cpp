@@ -1,6 +1,6 @@
 #include "app/QtFileDialog.h"
 
-#include "app/OpenDialogFilter.h"
+#include "profiles/OpenDialogFilter.h"
 
 namespace trovenix {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/FileListModel.h"
-#include "app/OpenDialogFilter.h"
+#include "profiles/OpenDialogFilter.h"
 
 namespace trovenix::test {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "WindowFixture.h"
 #include "app/DroppedFiles.h"
+#include "profiles/MediaFolder.h"
 #include "support/Fixtures.h"
 
 namespace trovenix::test {

@@ -1,9 +1,8 @@
-#include "app/OpenDialogFilter.h"
+#include "profiles/OpenDialogFilter.h"
 
 #include <sstream>
 
 #include "base/Text.h"
-#include "engine/OptionValues.h"
 
 namespace trovenix {
 
