@@ -13,6 +13,11 @@ struct TAdditionalOptions {
   bool Overwrite = false;
   // A row whose output exists already is left alone ("Skip").
   bool SkipExisting = false;
+  // Outputs of rows found under a folder go to the same relative folder
+  // under the output folder.
+  bool KeepFolders = false;
+  // How many rows convert at the same time: 0 for "Auto", else 1 to 8.
+  int Simultaneous = 0;
   // How many entries the output-format list shows when dropped down.
   int DropDownItems = DropDownItemsDefault;
 

@@ -1,5 +1,7 @@
 #include "app/FileListModel.h"
 
+#include <QMimeData>
+
 #include <array>
 
 namespace trovenix {
@@ -106,7 +108,25 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (index.column() == colFileName) result |= Qt::ItemIsUserCheckable;
-  return result;
+  return result | Qt::ItemIsDragEnabled;
+}
+
+QStringList TFileListModel::mimeTypes() const {
+  return {QString::fromLatin1(RowMimeType)};
+}
+
+QMimeData* TFileListModel::mimeData(const QModelIndexList& indexes) const {
+  if (indexes.isEmpty()) return nullptr;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(RowMimeType), QByteArray::number(indexes.first().row()));
+  return data;
+}
+
+int TFileListModel::DraggedRow(const QMimeData* data) {
+  if (!data || !data->hasFormat(QString::fromLatin1(RowMimeType))) return -1;
+  bool ok = false;
+  const int row = data->data(QString::fromLatin1(RowMimeType)).toInt(&ok);
+  return ok ? row : -1;
 }
 
 void TFileListModel::AppendRow(TFileListRow row) {
@@ -199,6 +219,18 @@ void TFileListModel::RemoveRow(int row) {
   beginRemoveRows({}, row, row);
   rows_.erase(rows_.begin() + row);
   endRemoveRows();
+}
+
+bool TFileListModel::MoveRow(int from, int to) {
+  const int count = static_cast<int>(rows_.size());
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to) return false;
+  // Qt counts the destination before the move: one past it when moving down.
+  beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+  TFileListRow moved = std::move(rows_[static_cast<std::size_t>(from)]);
+  rows_.erase(rows_.begin() + from);
+  rows_.insert(rows_.begin() + to, std::move(moved));
+  endMoveRows();
+  return true;
 }
 
 void TFileListModel::Clear() {

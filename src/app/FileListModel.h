@@ -37,6 +37,13 @@ class TFileListModel final : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // A row dragged inside the list carries its position in RowMimeType.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+  static constexpr const char* RowMimeType = "application/x-trovenix-list-row";
+  // The row a drag of this model carries; -1 for anything else.
+  static int DraggedRow(const QMimeData* data);
 
   const std::vector<TFileListRow>& Rows() const { return rows_; }
   void AppendRow(TFileListRow row);
@@ -58,6 +65,9 @@ class TFileListModel final : public QAbstractTableModel {
   // and with them the reasons and output files.
   void ClearProgressAndFrames();
   void RemoveRow(int row);
+  // The row moves to position to (as counted before the move); false when
+  // either is outside the list or they are the same.
+  bool MoveRow(int from, int to);
   void Clear();
   void SetAllChecked(bool checked);
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "app/ChoiceBinding.h"
 #include "app/DroppedFiles.h"
@@ -28,6 +29,7 @@
 #include "profiles/FileListCells.h"
 #include "profiles/FormatTable.h"
 #include "profiles/OutputSizeEstimate.h"
+#include "profiles/SimultaneousConversions.h"
 #include "profiles/VolumeControl.h"
 
 namespace trovenix {
@@ -53,6 +55,7 @@ void DisableSeparatorItems(QComboBox& box) {
 TForm1::TForm1(TForm1Services services, IUiThread& ui)
     : services_(std::move(services)),
       programFolder_(services_.ProgramFolder.empty() ? FolderOfProgram() : services_.ProgramFolder),
+      uiThread_(ui),
       engine_(ui),
       ui_(BuildForm1Ui(*this)),
       qtFileDialog_(this),
@@ -222,12 +225,42 @@ TForm1::~TForm1() {
   playback_.reset();
   // The driver lets go of the engine's events before the engine goes.
   driver_.reset();
-  engine_.OnBeforeHook = nullptr;
-  engine_.OnCustomHook = nullptr;
-  engine_.OnLog = nullptr;
-  engine_.OnProgress = nullptr;
-  engine_.OnTerminate = nullptr;
-  engine_.OnPreviewBitmap = nullptr;
+  DetachEngines();
+}
+
+void TForm1::DetachEngines() {
+  std::vector<TEngineComponent*> engines{&engine_};
+  for (auto& lane : moreLanes_) engines.push_back(lane.get());
+  for (TEngineComponent* engine : engines) {
+    engine->OnBeforeHook = nullptr;
+    engine->OnCustomHook = nullptr;
+    engine->OnLog = nullptr;
+    engine->OnProgress = nullptr;
+    engine->OnTerminate = nullptr;
+    engine->OnPreviewBitmap = nullptr;
+  }
+}
+
+void TForm1::UseLanes() {
+  if (!driver_ || BatchBusy()) return;
+  const std::string& choice = SimultaneousConversionItems().at(static_cast<std::size_t>(std::clamp(
+      model_.Options.Simultaneous, 0, static_cast<int>(SimultaneousConversionItems().size()) - 1)));
+  const int wanted =
+      SimultaneousConversions(choice, model_.Profile, std::thread::hardware_concurrency());
+  const std::string libraryFolder = programFolder_ + "Common Files";
+  while (static_cast<int>(moreLanes_.size()) + 1 < wanted) {
+    auto lane = std::make_unique<TEngineComponent>(uiThread_);
+    const bool loaded = services_.LoadLibraries ? services_.LoadLibraries(*lane, libraryFolder)
+                                                : lane->LoadLibraries(libraryFolder);
+    // A lane the libraries cannot be bound for is left out; the others run.
+    if (!loaded) break;
+    moreLanes_.push_back(std::move(lane));
+  }
+  std::vector<TEngineComponent*> lanes{&engine_};
+  for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(wanted) && i < moreLanes_.size(); ++i)
+    lanes.push_back(moreLanes_[i].get());
+  if (static_cast<int>(lanes.size()) != driver_->LaneCount() && !driver_->SetLanes(lanes)) return;
+  batchView_.SetLanes(driver_->LaneCount());
 }
 
 TSettingsSubject TForm1::SettingsSubject() {
@@ -317,12 +350,21 @@ void TForm1::ConnectControls() {
   connect(ui_.ActionClearAllItems, &QAction::triggered, this, &TForm1::ClearClick);
   connect(ui_.ActionCheckAll, &QAction::triggered, this, [this] { CheckAll(true); });
   connect(ui_.ActionUncheckAll, &QAction::triggered, this, [this] { CheckAll(false); });
+  connect(ui_.ActionAddFolder, &QAction::triggered, this, &TForm1::AddFolderClick);
+  connect(ui_.ActionListAddFolder, &QAction::triggered, this, &TForm1::AddFolderClick);
+  connect(ui_.ActionMoveUp, &QAction::triggered, this, [this] { MoveSelectedRow(-1); });
+  connect(ui_.ActionMoveDown, &QAction::triggered, this, [this] { MoveSelectedRow(1); });
+  connect(ui_.ActionPauseConversions, &QAction::triggered, this, &TForm1::PauseClick);
   connect(&timerConvertAgain_, &QTimer::timeout, this, [this] {
     if (driver_) driver_->IdleTimerTick();
   });
   ui_.ListView1->setAcceptDrops(true);
   ui_.ListView1->viewport()->setAcceptDrops(true);
   ui_.ListView1->setDropIndicatorShown(false);
+  // Rows are dragged to a new place; the drop is handled below, as a move.
+  ui_.ListView1->setDragEnabled(true);
+  ui_.ListView1->setDragDropMode(QAbstractItemView::DragDrop);
+  ui_.ListView1->setDefaultDropAction(Qt::MoveAction);
   ui_.ListView1->viewport()->installEventFilter(this);
   connect(ui_.ActionAddFiles, &QAction::triggered, ui_.ButtonAddVideo, &QPushButton::click);
   connect(ui_.ActionConvert, &QAction::triggered, ui_.ButtonConvertNow, &QPushButton::click);
@@ -389,14 +431,23 @@ void TForm1::ShowState() {
   ui_.ButtonClearAll->setEnabled(c.ClearAll);
   ui_.ButtonStopConvert->setEnabled(c.StopConvert);
   ui_.ButtonConvertNow->setEnabled(c.ConvertNow);
-  ui_.MenuFile->menuAction()->setEnabled(c.MenuFile);
+  // A batch leaves the File menu open for its pause; its other items wait.
+  const bool busy = BatchBusy();
+  ui_.MenuFile->menuAction()->setEnabled(c.MenuFile || busy);
+  for (QAction* item : {ui_.ActionAddFiles, ui_.ActionAddFolder, ui_.ActionConvert, ui_.ActionExit})
+    item->setEnabled(c.MenuFile);
+  ui_.ActionPauseConversions->setEnabled(busy);
+  ui_.ActionPauseConversions->setText(driver_ && driver_->Paused()
+                                          ? QStringLiteral("Resume Conversions")
+                                          : QStringLiteral("Pause Conversions"));
+  ui_.ListView1->setDragEnabled(!busy);
   ui_.MenuOptions->menuAction()->setEnabled(c.MenuOptions);
   ui_.ActionSkins->setEnabled(c.MenuSkins);
   ui_.MenuHelp->menuAction()->setEnabled(c.MenuHelp);
 
   const QString folder = QString::fromStdString(model_.OutputFolder);
   if (ui_.EditOutputFolder->text() != folder) ui_.EditOutputFolder->setText(folder);
-  ui_.ActionOpenOutputFolder->setEnabled(!folder.trimmed().isEmpty());
+  ui_.ActionOpenOutputFolder->setEnabled(c.MenuFile && !folder.trimmed().isEmpty());
   if (form4_) form4_->ShowState();
   EstimatesDue();
 }
@@ -449,13 +500,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   // No event of the engine may reach a closing window.
-  engine_.OnBeforeHook = nullptr;
-  engine_.OnCustomHook = nullptr;
-  engine_.OnLog = nullptr;
-  engine_.OnProgress = nullptr;
-  engine_.OnTerminate = nullptr;
+  DetachEngines();
   timerConvertAgain_.stop();
   engine_.StopTasks();
+  for (auto& lane : moreLanes_) lane->StopTasks();
   if (!exiting_ && !terminated_) {
     try {
       SaveSettings(services_.Store, SettingsSubject());
@@ -590,6 +638,27 @@ bool TForm1::DropPaths(const std::vector<std::string>& paths) {
   return true;
 }
 
+void TForm1::AddFolderClick() {
+  if (BatchBusy() || model_.AddingFiles || terminated_) return;
+  const auto folder = services_.Folders.ChooseFolder(AddFolderHeadline, lastAddedFolder_);
+  if (!folder) return;
+  lastAddedFolder_ = *folder;
+  DropPaths({*folder});
+}
+
+void TForm1::MoveSelectedRow(int step) {
+  const QModelIndexList selected = ui_.ListView1->selectionModel()->selectedRows();
+  if (selected.isEmpty()) return;
+  const int row = selected.front().row();
+  if (MoveRow(row, row + step)) ui_.ListView1->setCurrentIndex(fileList_.index(row + step, 0));
+}
+
+bool TForm1::MoveRow(int from, int to) {
+  // The driver walks the rows by position while a batch runs.
+  if (model_.AddingFiles || BatchBusy()) return false;
+  return fileList_.MoveRow(from, to);
+}
+
 void TForm1::RemoveClick() {
   // Rows are not renumbered under a running batch.
   if (model_.AddingFiles || BatchBusy()) return;
@@ -614,12 +683,23 @@ void TForm1::ConvertClick() {
   // The add step serves events after each file; a batch would take its rows
   // before they are all there.
   if (model_.AddingFiles || !driver_) return;
+  UseLanes();
   driver_->ConvertClick(
       {model_.OutputFolder, model_.Options.Overwrite, model_.Profile, model_.Options.SkipExisting});
 }
 
 void TForm1::StopClick() {
   if (driver_) driver_->StopClick();
+  ShowState();
+}
+
+void TForm1::PauseClick() {
+  if (!driver_ || !BatchBusy()) return;
+  if (driver_->Paused())
+    driver_->ResumeClick();
+  else
+    driver_->PauseClick();
+  ShowState();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -637,6 +717,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDropEvent*>(event);
+      if (TFileListModel::DraggedRow(drag->mimeData()) >= 0) {
+        if (!BatchBusy() && !model_.AddingFiles)
+          drag->acceptProposedAction();
+        else
+          drag->ignore();
+        return true;
+      }
       if (drag->mimeData()->hasUrls() && !BatchBusy() && !model_.AddingFiles)
         drag->acceptProposedAction();
       else
@@ -645,6 +732,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
+      if (const int from = TFileListModel::DraggedRow(drop->mimeData()); from >= 0) {
+        // Below the last row counts as onto it.
+        const QModelIndex onto = ui_.ListView1->indexAt(drop->position().toPoint());
+        const int to = onto.isValid() ? onto.row() : fileList_.rowCount() - 1;
+        if (MoveRow(from, to)) ui_.ListView1->setCurrentIndex(fileList_.index(to, 0));
+        // Copy, not move: a move would have the view remove the dragged row.
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
+      }
       std::vector<std::string> paths;
       for (const QUrl& url : drop->mimeData()->urls())
         if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());

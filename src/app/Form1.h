@@ -69,6 +69,8 @@ struct TForm1Services {
 inline constexpr const char* LibrariesMissingText =
     "Some files are missing. Please re-install this software";
 inline constexpr const char* FolderPickerHeadline = "Choose the required output directory below :";
+inline constexpr const char* AddFolderHeadline =
+    "Choose a folder: its media files and those of its subfolders are added :";
 
 class TForm1 final : public QMainWindow {
  public:
@@ -120,11 +122,21 @@ class TForm1 final : public QMainWindow {
   void AddFiles(const std::vector<std::string>& files);
   // A drop of files and folders on the list; refused while a batch runs.
   bool DropPaths(const std::vector<std::string>& paths);
+  // File > Add Folder and the list's menu: a folder picked, its media files
+  // and those of its subfolders added as a drop adds them.
+  void AddFolderClick();
   void RemoveClick();
   void ClearClick();
+  // Move Up (-1) and Move Down (+1) of the list's menu: the selected row
+  // swaps places with its neighbour; not while a batch runs.
+  void MoveSelectedRow(int step);
+  // A row dragged onto another takes its place; not while a batch runs.
+  bool MoveRow(int from, int to);
   void CheckAll(bool checked);
   void ConvertClick();
   void StopClick();
+  // File > Pause Conversions / Resume Conversions.
+  void PauseClick();
   // A batch is under way (the driver's Busy), also between two rows.
   bool BatchBusy() const;
   TPlaybackControls& Playback() { return *playback_; }
@@ -144,6 +156,11 @@ class TForm1 final : public QMainWindow {
 
  private:
   void ConnectControls();
+  // The driver runs the number of lanes the Additional Options ask for with
+  // the format as it is, as far as components can be made for them.
+  void UseLanes();
+  // Every engine component lets go of the window's handlers.
+  void DetachEngines();
   void ConnectChoice(QComboBox* box, TChoiceControl& control);
   // The estimates are shown again once the events under way are served: a
   // thousand rows added one by one are estimated once.
@@ -164,7 +181,10 @@ class TForm1 final : public QMainWindow {
   std::string helpFile_;
   TMainWindowModel model_;
   TFileListModel fileList_;
+  IUiThread& uiThread_;
   TEngineComponent engine_;
+  // The components of the lanes beyond the first, made when first needed.
+  std::vector<std::unique_ptr<TEngineComponent>> moreLanes_;
   QTimer timerConvertAgain_;
   QTimer timerEstimates_;
   TForm1Ui ui_;
@@ -179,6 +199,7 @@ class TForm1 final : public QMainWindow {
   std::unique_ptr<TPlaybackControls> playback_;
   std::unique_ptr<TListKeeper> keeper_;
   TForm4* form4_ = nullptr;
+  std::string lastAddedFolder_;  // where Add Folder opens next
   bool terminated_ = false;
   bool shownOnce_ = false;
   bool exiting_ = false;

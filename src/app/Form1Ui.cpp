@@ -77,8 +77,10 @@ void BuildMenus(QMainWindow& window, TForm1Ui& ui) {
   QMenuBar* bar = window.menuBar();
   ui.MenuFile = bar->addMenu(QStringLiteral("File"));
   ui.ActionAddFiles = ui.MenuFile->addAction(QStringLiteral("Add Files"));
+  ui.ActionAddFolder = ui.MenuFile->addAction(QStringLiteral("Add Folder"));
   ui.MenuFile->addSeparator();
   ui.ActionConvert = ui.MenuFile->addAction(QStringLiteral("Convert"));
+  ui.ActionPauseConversions = ui.MenuFile->addAction(QStringLiteral("Pause Conversions"));
   ui.ActionOpenOutputFolder = ui.MenuFile->addAction(QStringLiteral("Open Output Folder"));
   ui.MenuFile->addSeparator();
   ui.ActionExit = ui.MenuFile->addAction(QStringLiteral("Exit"));
@@ -110,11 +112,16 @@ void BuildFileList(QWidget* central, TForm1Ui& ui, int top, int height) {
   ui.ListView1->header()->setHighlightSections(false);
 
   ui.ListMenu = new QMenu(central);
+  ui.ActionListAddFolder = ui.ListMenu->addAction(QStringLiteral("Add Folder"));
+  ui.ListMenu->addSeparator();
   ui.ActionRemoveSelected = ui.ListMenu->addAction(QStringLiteral("Remove Selected Item"));
   ui.ActionClearAllItems = ui.ListMenu->addAction(QStringLiteral("Clear All Items"));
   ui.ListMenu->addSeparator();
   ui.ActionCheckAll = ui.ListMenu->addAction(QStringLiteral("Check All Items"));
   ui.ActionUncheckAll = ui.ListMenu->addAction(QStringLiteral("Uncheck All Items"));
+  ui.ListMenu->addSeparator();
+  ui.ActionMoveUp = ui.ListMenu->addAction(QStringLiteral("Move Up"));
+  ui.ActionMoveDown = ui.ListMenu->addAction(QStringLiteral("Move Down"));
   ui.ListMenu->addSeparator();
   ui.ActionPlaySelected = ui.ListMenu->addAction(QStringLiteral("Play Selected Video"));
 }

@@ -31,7 +31,11 @@ struct TForm1Ui {
   // Menus.
   QMenu* MenuFile = nullptr;
   QAction* ActionAddFiles = nullptr;
+  QAction* ActionAddFolder = nullptr;
   QAction* ActionConvert = nullptr;
+  // "Pause Conversions" or "Resume Conversions"; the only item of the menu
+  // that a batch leaves enabled.
+  QAction* ActionPauseConversions = nullptr;
   QAction* ActionOpenOutputFolder = nullptr;
   QAction* ActionExit = nullptr;
   QMenu* MenuOptions = nullptr;
@@ -52,10 +56,13 @@ struct TForm1Ui {
   // File list and its menu.
   QTreeView* ListView1 = nullptr;
   QMenu* ListMenu = nullptr;
+  QAction* ActionListAddFolder = nullptr;
   QAction* ActionRemoveSelected = nullptr;
   QAction* ActionClearAllItems = nullptr;
   QAction* ActionCheckAll = nullptr;
   QAction* ActionUncheckAll = nullptr;
+  QAction* ActionMoveUp = nullptr;
+  QAction* ActionMoveDown = nullptr;
   QAction* ActionPlaySelected = nullptr;
 
   // Output strip.

@@ -6,11 +6,21 @@
 #include "app/AdditionalOptions.h"
 #include "app/Form1.h"
 #include "app/Form1Ui.h"
+#include "profiles/SimultaneousConversions.h"
 
 namespace trovenix {
 namespace {
 
 constexpr int DialogWidth = 372;
+// The controls of the group, one per line.
+constexpr int LineTop = 24;
+constexpr int LineStep = 30;
+constexpr int Lines = 5;
+constexpr int GroupHeight = LineTop + Lines * LineStep + 4;
+
+constexpr int LineY(int line) {
+  return LineTop + line * LineStep;
+}
 
 }  // namespace
 
@@ -24,37 +34,55 @@ TForm4::TForm4(TForm1& mainWindow)
   font.setPointSize(DesignFontPointSize);
   setFont(font);
   setModal(false);
-  setFixedSize(DialogWidth, 166);
+  setFixedSize(DialogWidth, 6 + GroupHeight + 48);
 
   const QString groupCaption = QStringLiteral(" Additional Options ");
   group_ = new QGroupBox(groupCaption, this);
   group_->setAccessibleName(groupCaption);
-  group_->setGeometry(8, 6, DialogWidth - 16, 118);
+  group_->setGeometry(8, 6, DialogWidth - 16, GroupHeight);
 
   const QString overwrite = QStringLiteral("Overwrite Existing File With The Same Name");
   checkOverwrite_ = new QCheckBox(overwrite, group_);
   checkOverwrite_->setAccessibleName(overwrite);
-  checkOverwrite_->setGeometry(12, 24, DialogWidth - 40, 24);
+  checkOverwrite_->setGeometry(12, LineY(0), DialogWidth - 40, 24);
 
   const QString skip = QStringLiteral("Skip files whose output exists");
   checkSkipExisting_ = new QCheckBox(skip, group_);
   checkSkipExisting_->setAccessibleName(skip);
-  checkSkipExisting_->setGeometry(12, 54, DialogWidth - 40, 24);
+  checkSkipExisting_->setGeometry(12, LineY(1), DialogWidth - 40, 24);
+
+  const QString keep = QStringLiteral("Keep folder structure");
+  checkKeepFolders_ = new QCheckBox(keep, group_);
+  checkKeepFolders_->setAccessibleName(keep);
+  checkKeepFolders_->setToolTip(
+      QStringLiteral("Files added with a folder go to the same subfolders of the output folder"));
+  checkKeepFolders_->setGeometry(12, LineY(2), DialogWidth - 40, 24);
+
+  const QString simultaneous = QStringLiteral("Simultaneous conversions:");
+  comboSimultaneous_ = new QComboBox(group_);
+  comboSimultaneous_->setAccessibleName(simultaneous);
+  for (const std::string& item : SimultaneousConversionItems())
+    comboSimultaneous_->addItem(QString::fromStdString(item));
+  comboSimultaneous_->setGeometry(12, LineY(3), 72, 24);
+  auto* simultaneousLabel = new QLabel(simultaneous, group_);
+  simultaneousLabel->setAccessibleName(simultaneous);
+  simultaneousLabel->setGeometry(90, LineY(3), DialogWidth - 118, 24);
+  simultaneousLabel->setBuddy(comboSimultaneous_);
 
   const QString dropDown = QStringLiteral(" Drop Down Items in Output Format List");
   spinDropDownItems_ = new QSpinBox(group_);
   spinDropDownItems_->setAccessibleName(dropDown);
   spinDropDownItems_->setRange(DropDownItemsMin, DropDownItemsMax);
   spinDropDownItems_->setValue(DropDownItemsDefault);
-  spinDropDownItems_->setGeometry(12, 84, 56, 24);
+  spinDropDownItems_->setGeometry(12, LineY(4), 56, 24);
   auto* label = new QLabel(dropDown, group_);
   label->setAccessibleName(dropDown);
-  label->setGeometry(72, 84, DialogWidth - 100, 24);
+  label->setGeometry(72, LineY(4), DialogWidth - 100, 24);
   label->setBuddy(spinDropDownItems_);
 
   buttonDone_ = new QPushButton(QStringLiteral("Done"), this);
   buttonDone_->setAccessibleName(QStringLiteral("Done"));
-  buttonDone_->setGeometry(DialogWidth - 8 - 90, 132, 90, 26);
+  buttonDone_->setGeometry(DialogWidth - 8 - 90, 6 + GroupHeight + 14, 90, 26);
   buttonDone_->setDefault(true);
 
   connect(buttonDone_, &QPushButton::clicked, this, &QDialog::close);
@@ -62,6 +90,10 @@ TForm4::TForm4(TForm1& mainWindow)
           [this](bool on) { main_.Model().Options.Overwrite = on; });
   connect(checkSkipExisting_, &QCheckBox::toggled, this,
           [this](bool on) { main_.Model().Options.SkipExisting = on; });
+  connect(checkKeepFolders_, &QCheckBox::toggled, this,
+          [this](bool on) { main_.Model().Options.KeepFolders = on; });
+  connect(comboSimultaneous_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { main_.Model().Options.Simultaneous = index < 0 ? 0 : index; });
   connect(spinDropDownItems_, &QSpinBox::valueChanged, this, [this](int value) {
     SetDropDownItems(main_.Model(), value);
     main_.ShowState();
@@ -83,9 +115,13 @@ void TForm4::ShowState() {
   const TAdditionalOptions& options = main_.Model().Options;
   const QSignalBlocker quietCheck(checkOverwrite_);
   const QSignalBlocker quietSkip(checkSkipExisting_);
+  const QSignalBlocker quietKeep(checkKeepFolders_);
+  const QSignalBlocker quietSimultaneous(comboSimultaneous_);
   const QSignalBlocker quietSpin(spinDropDownItems_);
   checkOverwrite_->setChecked(options.Overwrite);
   checkSkipExisting_->setChecked(options.SkipExisting);
+  checkKeepFolders_->setChecked(options.KeepFolders);
+  comboSimultaneous_->setCurrentIndex(options.Simultaneous);
   spinDropDownItems_->setValue(options.DropDownItems);
 }
 

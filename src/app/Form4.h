@@ -1,10 +1,12 @@
 // The Additional Options dialog: the overwrite choice, skipping files whose
-// output exists, and the number of items the output-format list shows. Created once at start-up,
+// output exists, keeping the folder structure, how many rows convert at the
+// same time, and the number of items the output-format list shows. Created once at start-up,
 // after the main window, when it also reads the settings; shown without blocking the main window,
 // always on top; its values take effect at once.
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
@@ -20,6 +22,8 @@ class TForm4 final : public QDialog {
 
   QCheckBox* CheckOverwrite() const { return checkOverwrite_; }
   QCheckBox* CheckSkipExisting() const { return checkSkipExisting_; }
+  QCheckBox* CheckKeepFolders() const { return checkKeepFolders_; }
+  QComboBox* ComboSimultaneous() const { return comboSimultaneous_; }
   QSpinBox* SpinDropDownItems() const { return spinDropDownItems_; }
   QPushButton* ButtonDone() const { return buttonDone_; }
 
@@ -33,6 +37,8 @@ class TForm4 final : public QDialog {
   QGroupBox* group_ = nullptr;
   QCheckBox* checkOverwrite_ = nullptr;
   QCheckBox* checkSkipExisting_ = nullptr;
+  QCheckBox* checkKeepFolders_ = nullptr;
+  QComboBox* comboSimultaneous_ = nullptr;
   QSpinBox* spinDropDownItems_ = nullptr;
   QPushButton* buttonDone_ = nullptr;
 };

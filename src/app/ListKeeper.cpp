@@ -19,6 +19,7 @@ TListKeeper::TListKeeper(TFileListModel& model, const std::string& path)
   connect(&model_, &QAbstractItemModel::dataChanged, this, changed);
   connect(&model_, &QAbstractItemModel::rowsInserted, this, changed);
   connect(&model_, &QAbstractItemModel::rowsRemoved, this, changed);
+  connect(&model_, &QAbstractItemModel::rowsMoved, this, changed);
   connect(&model_, &QAbstractItemModel::modelReset, this, changed);
 }
 

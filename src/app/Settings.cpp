@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "engine/OptionValues.h"
+#include "profiles/SimultaneousConversions.h"
 
 namespace trovenix {
 namespace {
@@ -45,9 +46,18 @@ void LoadSettings(ISettingsStore& store, TSettingsSubject& subject) {
     SaveSettings(store, subject);
     return;
   }
+  TAdditionalOptions& options = subject.Model.Options;
   if (store.Contains(SettingSkipExisting)) {
     const auto skip = store.ReadInteger(SettingSkipExisting);
-    subject.Model.Options.SkipExisting = skip && *skip != 0;
+    options.SkipExisting = skip && *skip != 0;
+  }
+  if (store.Contains(SettingKeepFolders)) {
+    const auto keep = store.ReadInteger(SettingKeepFolders);
+    options.KeepFolders = keep && *keep != 0;
+  }
+  if (store.Contains(SettingSimultaneous)) {
+    const auto count = store.ReadInteger(SettingSimultaneous);
+    options.Simultaneous = count && *count >= 1 && *count <= SimultaneousMost ? *count : 0;
   }
   const auto skin = store.ReadString(SettingSkin);
   if (skin && !Trim(*skin).empty())
@@ -65,6 +75,8 @@ void SaveSettings(ISettingsStore& store, const TSettingsSubject& subject) {
   store.WriteInteger(SettingLetterBox, model.Profile.ComboLetterBox.ItemIndex);
   store.WriteString(SettingSkin, subject.Skin());
   store.WriteInteger(SettingSkipExisting, model.Options.SkipExisting ? 1 : 0);
+  store.WriteInteger(SettingKeepFolders, model.Options.KeepFolders ? 1 : 0);
+  store.WriteInteger(SettingSimultaneous, model.Options.Simultaneous);
   store.Flush();
 }
 

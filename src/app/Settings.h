@@ -17,8 +17,11 @@ inline constexpr const char* SettingOverwrite = "Overwrite";
 inline constexpr const char* SettingDropDownItems = "DropDownItems";
 inline constexpr const char* SettingLetterBox = "LetterBox";
 inline constexpr const char* SettingSkin = "Skin";
-// Beside the six: a store without it (an older one) reads as off.
+// Beside the six: a store without them (an older one) reads as off, off and
+// "Auto".
 inline constexpr const char* SettingSkipExisting = "SkipExistingOutputs";
+inline constexpr const char* SettingKeepFolders = "KeepFolderStructure";
+inline constexpr const char* SettingSimultaneous = "SimultaneousConversions";
 
 inline constexpr const char* DefaultSkin = "Elegance";
 

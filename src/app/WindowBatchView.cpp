@@ -31,6 +31,8 @@ void TWindowBatchView::ClosePreviewPlayer() {
 }
 
 void TWindowBatchView::SetProgressBar(std::int64_t position) {
+  // Rows side by side would pull one bar back and forth: it shows the batch.
+  if (lanes_ > 1 && position != 0) return;
   // The bar ignores values outside its range, so a value beyond 100 shows
   // as full rather than leaving the bar where it was.
   if (parts_.ProgressBar)
@@ -50,6 +52,8 @@ void TWindowBatchView::BatchStarted() {
   lastStarted_ = -1;
   rowsEnded_ = 0;
   counts_ = {};
+  paused_ = false;
+  rowParts_.clear();
   rowsInBatch_ = PendingWork(list_, -1).Rows;
   ShowStatus(QString::fromStdString(TimeLeftStatusText(-1, -1)));
   if (parts_.Desktop) parts_.Desktop->BatchStarted();
@@ -62,21 +66,36 @@ void TWindowBatchView::RowStarted(int row) {
 
 void TWindowBatchView::RowProgress(int row, const TRowProgress& report) {
   timeLeft_.RowProgress(row, report.CurrentDurationMs, report.TotalDurationMs, NowMs());
+  rowParts_[row] =
+      report.TotalDurationMs > 0
+          ? std::clamp(static_cast<double>(report.CurrentDurationMs) / report.TotalDurationMs, 0.0,
+                       1.0)
+          : 0.0;
+  if (lanes_ > 1 && parts_.ProgressBar)
+    parts_.ProgressBar->setValue(static_cast<int>(BatchFraction() * 100));
+  if (parts_.Desktop) parts_.Desktop->BatchProgress(BatchFraction());
+  // A report already on its way when the batch paused leaves "Paused" shown.
+  if (paused_) return;
   const TPendingWork pending = PendingWork(list_, lastStarted_);
   ShowStatus(QString::fromStdString(TimeLeftStatusText(
-      timeLeft_.RowLeftMs(row), timeLeft_.BatchLeftMs(pending.MediaMs, pending.Rows))));
-  if (parts_.Desktop) {
-    const double rowPart =
-        report.TotalDurationMs > 0
-            ? std::clamp(static_cast<double>(report.CurrentDurationMs) / report.TotalDurationMs,
-                         0.0, 1.0)
-            : 0.0;
-    parts_.Desktop->BatchProgress(rowsInBatch_ > 0 ? (rowsEnded_ + rowPart) / rowsInBatch_ : 0.0);
-  }
+      timeLeft_.RowLeftMs(row), timeLeft_.BatchLeftMs(pending.MediaMs, pending.Rows, lanes_))));
+}
+
+double TWindowBatchView::BatchFraction() const {
+  if (rowsInBatch_ <= 0) return 0.0;
+  double done = rowsEnded_;
+  for (const auto& [row, part] : rowParts_) done += part;
+  return std::clamp(done / rowsInBatch_, 0.0, 1.0);
+}
+
+void TWindowBatchView::BatchPaused(bool paused) {
+  paused_ = paused;
+  if (paused) ShowStatus(QStringLiteral("Paused"));
 }
 
 void TWindowBatchView::RowEnded(int row, TRowOutcome outcome) {
   timeLeft_.RowEnded(row, NowMs());
+  rowParts_.erase(row);
   ++rowsEnded_;
   if (outcome == TRowOutcome::Done) ++counts_.Done;
   if (outcome == TRowOutcome::Fail) ++counts_.Fail;

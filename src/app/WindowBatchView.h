@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "app/DesktopSession.h"
@@ -38,6 +39,10 @@ class TWindowBatchView final : public IBatchView {
   TWindowBatchView(TWindowBatchParts parts, const IBatchList& list)
       : parts_(std::move(parts)), list_(list) {}
 
+  // How many rows the next batch converts at the same time. With more than
+  // one the progress bar shows the whole batch rather than one row.
+  void SetLanes(int lanes) { lanes_ = lanes < 1 ? 1 : lanes; }
+
   void DisableControls() override;
   void EnableControls() override;
   void OpenFolderPicker() override;
@@ -52,10 +57,13 @@ class TWindowBatchView final : public IBatchView {
   void BatchStarted() override;
   void RowStarted(int row) override;
   void RowEnded(int row, TRowOutcome outcome) override;
+  void BatchPaused(bool paused) override;
   void BatchEnded(TBatchEnd reason) override;
 
  private:
   void ShowStatus(const QString& text);
+  // The share of the batch done: the rows ended and the parts of those under way.
+  double BatchFraction() const;
 
   TWindowBatchParts parts_;
   const IBatchList& list_;
@@ -64,6 +72,9 @@ class TWindowBatchView final : public IBatchView {
   int rowsInBatch_ = 0;   // checked when the batch started
   int rowsEnded_ = 0;
   TBatchCounts counts_;  // outcomes of the rows ended in this batch
+  int lanes_ = 1;
+  bool paused_ = false;
+  std::map<int, double> rowParts_;  // of the rows under way, 0 to 1
 };
 
 }  // namespace trovenix

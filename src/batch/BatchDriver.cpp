@@ -20,7 +20,20 @@ TBatchDriver::TBatchDriver(const std::vector<TEngineComponent*>& lanes, IUiThrea
                            IBatchList& list, IBatchView& view, IMessageBoxes& messages,
                            ITimer& timer)
     : ui_(ui), list_(list), view_(view), messages_(messages), timer_(timer) {
+  AttachLanes(lanes);
+}
+
+bool TBatchDriver::SetLanes(const std::vector<TEngineComponent*>& lanes) {
+  if (busy_ || batchRunning_ || AwaitingEnds()) return false;
+  AttachLanes(lanes);
+  return true;
+}
+
+void TBatchDriver::AttachLanes(const std::vector<TEngineComponent*>& lanes) {
   if (lanes.empty()) throw std::invalid_argument("the batch driver needs an engine component");
+  // Events still queued for the lanes before are void.
+  if (inbox_) inbox_->Close();
+  lanes_.clear();
   inbox_ =
       TBatchEventInbox::Create(ui_, static_cast<int>(lanes.size()), [this] { DeliverEvents(); });
   for (std::size_t i = 0; i < lanes.size(); ++i) {
@@ -103,6 +116,14 @@ void TBatchDriver::ConvertClick(const TBatchSettings& settings) {
 
 void TBatchDriver::StopClick() {
   Guarded([this] { DoStopClick(); });
+}
+
+void TBatchDriver::PauseClick() {
+  Guarded([this] { DoPauseClick(); });
+}
+
+void TBatchDriver::ResumeClick() {
+  Guarded([this] { DoResumeClick(); });
 }
 
 void TBatchDriver::IdleTimerTick() {
@@ -194,6 +215,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
   lane.Step = inbox_->NextStep(static_cast<int>(&lane - lanes_.data()));
   lane.AwaitingEnd = false;
   lane.PrepareError.clear();
+  lane.OutputSize = 0;
   view_.SetProgressBar(0);
   lane.LastRowReached = false;
   lane.BatchFinished = false;
@@ -312,6 +334,7 @@ void TBatchDriver::DoIdleTimerTick() {
     EndBatch(TBatchEnd::Completed);
     return;
   }
+  if (paused_) return;
   for (TLane& lane : lanes_) {
     if (lane.Converting || lane.BatchFinished) continue;
     if (++lane.IdleTicks < 2) continue;
@@ -329,6 +352,7 @@ void TBatchDriver::DoIdleTimerTick() {
 void TBatchDriver::EndBatch(TBatchEnd reason) {
   timer_.SetEnabled(false);
   batchRunning_ = false;
+  paused_ = false;
   for (TLane& lane : lanes_) {
     lane.Converting = false;
     lane.BatchFinished = true;
@@ -351,12 +375,31 @@ void TBatchDriver::DoStopClick() {
   if (Converting()) {
     for (TLane& lane : lanes_) lane.Component->PauseTasks();
     if (!messages_.Confirm(StopAllQuestionText)) {
-      for (TLane& lane : lanes_) lane.Component->ResumeTasks();
+      // A batch the user paused stays paused.
+      if (!paused_)
+        for (TLane& lane : lanes_) lane.Component->ResumeTasks();
       return;
     }
     userAborted_ = true;
   }
   EndBatch(TBatchEnd::Stopped);
+}
+
+void TBatchDriver::DoPauseClick() {
+  if (!batchRunning_ || paused_) return;
+  paused_ = true;
+  for (TLane& lane : lanes_) lane.Component->PauseTasks();
+  view_.BatchPaused(true);
+}
+
+void TBatchDriver::DoResumeClick() {
+  if (!paused_) return;
+  paused_ = false;
+  for (TLane& lane : lanes_) lane.Component->ResumeTasks();
+  view_.BatchPaused(false);
+  // A fit row whose next pass came due during the pause starts it now.
+  for (TLane& lane : lanes_)
+    if (batchRunning_ && lane.PassDue && !lane.AwaitingEnd) StartFitPass(lane);
 }
 
 void TBatchDriver::HandleEvent(const TBatchEvent& event) {
@@ -386,8 +429,13 @@ void TBatchDriver::HandleProgress(TLane& lane, const TBatchEvent& event) {
     currentMs = lane.Fit->RowMediaMs(event.CurrentDurationMs, event.TotalDurationMs);
   }
   list_.SetProgressCell(row, ProgressCellText(percent));
+  // With several lanes the status bar shows what they write together.
+  lane.OutputSize = event.CurrentSize;
+  std::int64_t written = lane.OutputSize;
+  for (const TLane& other : lanes_)
+    if (&other != &lane && other.Converting) written += other.OutputSize;
   try {
-    view_.SetStatusText(FileSizeStatusText(event.CurrentSize));
+    view_.SetStatusText(FileSizeStatusText(written));
   } catch (const std::exception&) {
     // The status text is a courtesy; the cells matter.
   }
@@ -414,7 +462,7 @@ void TBatchDriver::HandleTerminate(TLane& lane, const TBatchEvent& event) {
   lane.AwaitingEnd = false;
   // The task of the last pass has let go: the next one starts.
   if (lane.PassDue) {
-    StartFitPass(lane);
+    if (!paused_) StartFitPass(lane);
     return;
   }
   lane.Converting = false;

@@ -1,7 +1,8 @@
 // The batch conversion driver: turns the checked rows of the source list into
-// conversions, one row at a time per lane, in list order. The window runs it
-// with one lane; the command line runs one lane per job, the lanes taking the
-// rows from one shared cursor, so that each row is converted once.
+// conversions, one row at a time per lane, in list order. The window runs as
+// many lanes as its simultaneous conversions; the command line one lane per
+// job. The lanes take the rows from one shared cursor, so that each row is
+// converted once.
 //
 // Everything here runs on the user-interface thread (the IUiThread the
 // components were made with). The engine's progress and terminate events are
@@ -45,6 +46,16 @@ class TBatchDriver {
   void ConvertClick(const TBatchSettings& settings);
   // The Stop button.
   void StopClick();
+  // The components the next batch runs on, one lane each (at least one).
+  // Refused (false) while a batch runs or a task of the last one has still
+  // to end.
+  bool SetLanes(const std::vector<TEngineComponent*>& lanes);
+  int LaneCount() const { return static_cast<int>(lanes_.size()); }
+  // Pause Conversions: every task under way pauses, and no row or pass
+  // starts until Resume. Only while a batch runs; Stop works from the pause.
+  void PauseClick();
+  void ResumeClick();
+  bool Paused() const { return paused_; }
   // One tick of the 100 ms idle timer.
   void IdleTimerTick();
   // One batch step of a lane: the next checked row is handed to the engine.
@@ -79,9 +90,10 @@ class TBatchDriver {
     bool LastRowReached = false;
     bool BatchFinished = false;
     int IdleTicks = 0;
-    bool AwaitingEnd = false;  // started a task whose all-ended event is still to come
-    std::string Output;        // output file of the lane's row
-    std::string PrepareError;  // why the row's preparation broke off, if it did
+    bool AwaitingEnd = false;     // started a task whose all-ended event is still to come
+    std::string Output;           // output file of the lane's row
+    std::int64_t OutputSize = 0;  // bytes written into it so far
+    std::string PrepareError;     // why the row's preparation broke off, if it did
     // A row that must fit a size runs several passes: their plan, the row's
     // own options the passes build on, and whether the next pass waits for
     // the last one's task to let go.
@@ -96,6 +108,10 @@ class TBatchDriver {
   void Guarded(const std::function<void()>& action);
   void DoConvertClick(const TBatchSettings& settings);
   void DoStopClick();
+  void DoPauseClick();
+  void DoResumeClick();
+  // Each lane's engine events reach the driver through the inbox.
+  void AttachLanes(const std::vector<TEngineComponent*>& lanes);
   void DoIdleTimerTick();
   void DoPrepareNextRow(TLane& lane);
   void DeliverEvents();
@@ -130,6 +146,7 @@ class TBatchDriver {
   std::shared_ptr<TBatchEventInbox> inbox_;
   bool userAborted_ = false;
   bool batchRunning_ = false;
+  bool paused_ = false;
   int nextRow_ = 0;  // the shared cursor
   bool busy_ = false;
   std::deque<std::function<void()>> deferred_;

@@ -47,6 +47,8 @@ class IBatchView {
   virtual void RowStarted(int /*row*/) {}
   // The row ended and the list shows its outcome (Done, Fail or Abort).
   virtual void RowEnded(int /*row*/, TRowOutcome /*outcome*/) {}
+  // The batch was paused (true) or resumed (false).
+  virtual void BatchPaused(bool /*paused*/) {}
   // The batch ended: completed, just before "All Conversions Completed" is
   // shown, or stopped.
   virtual void BatchEnded(TBatchEnd /*reason*/) {}

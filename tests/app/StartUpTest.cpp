@@ -163,13 +163,15 @@ TEST_F(StartUpTest, MenusAndTheListMenuHoldTheirItemsAndSeparators) {
   };
   EXPECT_EQ(texts(form1->menuBar()->actions()), (QStringList{"File", "Options", "Skins", "Help"}));
   EXPECT_EQ(texts(ui.MenuFile->actions()),
-            (QStringList{"Add Files", "-", "Convert", "Open Output Folder", "-", "Exit"}));
+            (QStringList{"Add Files", "Add Folder", "-", "Convert", "Pause Conversions",
+                         "Open Output Folder", "-", "Exit"}));
   EXPECT_EQ(texts(ui.MenuOptions->actions()), (QStringList{"Set Additional Options"}));
   EXPECT_EQ(texts(ui.MenuHelp->actions()),
             (QStringList{"Open Help File", "-", "Visit Qelvar Website", "-", "About"}));
   EXPECT_EQ(texts(ui.ListMenu->actions()),
-            (QStringList{"Remove Selected Item", "Clear All Items", "-", "Check All Items",
-                         "Uncheck All Items", "-", "Play Selected Video"}));
+            (QStringList{"Add Folder", "-", "Remove Selected Item", "Clear All Items", "-",
+                         "Check All Items", "Uncheck All Items", "-", "Move Up", "Move Down", "-",
+                         "Play Selected Video"}));
 
   ui.ActionSkins->trigger();
   EXPECT_EQ(dialogs.SkinChooserShown, 1);
