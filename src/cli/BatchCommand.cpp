@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "base/Text.h"
+
 #include "cli/BatchRun.h"
 #include "cli/ProfileCommands.h"
 #include "cli/Shard.h"
@@ -28,7 +30,8 @@ int RunBatchCommand(const TBatchArgs& parsed) {
     shard = ParseShard(parsed.Shard);
     if (!shard) return usage("--shard needs K/N with 1 <= K <= N, not \"" + parsed.Shard + "\"");
   }
-  std::vector<TTreeFile> sources = SourceFiles(parsed.Files, parsed.Recursive, std::cerr);
+  std::vector<TTreeFile> sources =
+      SourceFiles(parsed.Files, parsed.Recursive, Trim(parsed.OutputDir), std::cerr);
   if (shard) {
     // The files found in a folder are split one by one, by their own paths.
     std::vector<TTreeFile> share;

@@ -254,7 +254,8 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
                    Wrapped("A FILE that is a folder stands for the media files in it and its "
                            "subfolders (those the window's open dialog offers), sorted by path; "
                            "a folder without any is said on standard error and the others go "
-                           "on. Links to folders are not followed."))
+                           "on. Links to folders are not followed, nor is DIR when it lies in "
+                           "the tree."))
           ->group(batchGroup);
   o.KeepFolders =
       app.add_flag("--keep-folders", batch.KeepFolders,

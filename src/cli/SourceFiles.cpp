@@ -6,7 +6,7 @@
 namespace trovenix::cli {
 
 std::vector<TTreeFile> SourceFiles(const std::vector<std::string>& arguments, bool recursive,
-                                   std::ostream& err) {
+                                   const std::string& outputFolder, std::ostream& err) {
   std::vector<TTreeFile> files;
   for (const std::string& argument : arguments) {
     std::error_code ec;
@@ -15,7 +15,8 @@ std::vector<TTreeFile> SourceFiles(const std::vector<std::string>& arguments, bo
       continue;
     }
     std::string error;
-    std::vector<TTreeFile> found = MediaFilesInTree(argument, SupportedExtensions(), &error);
+    std::vector<TTreeFile> found =
+        MediaFilesInTree(argument, SupportedExtensions(), &error, outputFolder);
     if (!error.empty())
       err << "trovenix-convert: cannot read the folder \"" << argument << "\": " << error << "\n";
     else if (found.empty())

@@ -38,14 +38,19 @@ const std::vector<std::string>& SupportedExtensions() {
 
 std::vector<TTreeFile> MediaFilesInTree(const std::string& folder,
                                         const std::vector<std::string>& extensions,
-                                        std::string* error) {
+                                        std::string* error, const std::string& leftOut) {
   namespace fs = std::filesystem;
   std::vector<TTreeFile> files;
   std::error_code ec;
   fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
   if (error) *error = ec ? ec.message() : std::string();
   for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
+    std::error_code typeError, sameError;
+    if (!leftOut.empty() && it->is_directory(typeError) && !it->is_symlink(typeError) &&
+        fs::equivalent(it->path(), leftOut, sameError)) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (!it->is_regular_file(typeError)) continue;
     const fs::path& path = it->path();
     const std::string extension = Lower(path.extension().string());

@@ -22,10 +22,13 @@ struct TTreeFile {
 // taken as the bytes the system gives, whatever their encoding. Links to
 // folders are not followed, so a link back up the tree cannot loop; folders
 // that cannot be read are skipped. error, when given, receives why folder
-// itself could not be read (empty when it could).
+// itself could not be read (empty when it could). A subfolder that is the
+// folder leftOut (the output folder of a batch, whose files are outputs) is
+// not walked.
 std::vector<TTreeFile> MediaFilesInTree(const std::string& folder,
                                         const std::vector<std::string>& extensions,
-                                        std::string* error = nullptr);
+                                        std::string* error = nullptr,
+                                        const std::string& leftOut = {});
 
 // The paths of MediaFilesInTree.
 std::vector<std::string> MediaFilesInFolder(const std::string& folder,

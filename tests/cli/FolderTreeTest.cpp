@@ -133,6 +133,26 @@ TEST(FolderTree, WithoutKeptFoldersEveryOutputGoesIntoTheOutputFolder) {
             (std::vector<std::string>{Low, "mid.mp3", "same-1.mp3", "same.mp3", "top.mp3"}));
 }
 
+// An output folder inside the tree holds outputs, not sources: a second run
+// skipping what exists finds every output where the first put it and makes
+// nothing new.
+TEST(FolderTree, AnOutputFolderInsideTheTreeIsNotWalked) {
+  const fs::path work = MakeTree("inside");
+  const fs::path out = work / "in" / "converted";
+  fs::create_directories(out);
+  const std::string args = "--recursive --keep-folders --skip-existing --output-dir " +
+                           ShellQuote(out.string()) + " " + ShellQuote((work / "in").string());
+  const TRun first = Convert(work, args);
+  EXPECT_EQ(first.Status, 0) << first.Output << first.Errors;
+  EXPECT_EQ(DoneSources(first.Output).size(), 5u) << first.Output;
+  const std::vector<std::string> outputs = FilesBelow(out);
+  EXPECT_EQ(outputs.size(), 5u);
+  const TRun again = Convert(work, args);
+  EXPECT_EQ(again.Status, 0) << again.Output << again.Errors;
+  EXPECT_TRUE(DoneSources(again.Output).empty()) << again.Output;
+  EXPECT_EQ(FilesBelow(out), outputs);
+}
+
 // A tree without a single media file converts nothing, as a batch of no files.
 TEST(FolderTree, NothingToConvertIsSaidAsForNoFiles) {
   const fs::path work = MakeTree("nothing");
