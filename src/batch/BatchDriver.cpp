@@ -241,29 +241,25 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
   } else {
     try {
       const std::string source = Trim(list_.Caption(row));
+      const std::optional<std::string> folder = RowOutputFolder(row);
+      if (!folder) {
+        view_.RowStarted(row);
+        RowFailedBeforeTask(lane, SubfolderOutsideText(list_.RowSubfolder(row)));
+        return;
+      }
       // Outputs of rows other lanes convert now exist only once they finish.
       std::set<std::string> reserved;
       for (const TLane& other : lanes_)
         if (&other != &lane && !other.Output.empty()) reserved.insert(other.Output);
       const TProfileState& profile = settings_.Profile;
-      lane.Output = OutputFileName(settings_.OutputFolder, source, profile.OutputExtension,
-                                   settings_.Overwrite, reserved);
+      lane.Output =
+          OutputFileName(*folder, source, profile.OutputExtension, settings_.Overwrite, reserved);
       list_.RowOutputChosen(row, lane.Output);
       view_.RowStarted(row);
       TInputOptions input = RowInputOptions(source);
       const int index = component.CreateTask(source, &input);
       if (index < 0) {
-        EndRow(row, TRowOutcome::Fail, component.LastErrorText());
-        lane.Output.clear();
-        if (!lane.LastRowReached) {
-          lane.IdleTicks = 0;
-          lane.Converting = false;
-          return;
-        }
-        // The batch ends at once, unless other lanes still convert.
-        lane.Converting = false;
-        lane.BatchFinished = true;
-        if (AllLanesFinished()) EndBatch(TBatchEnd::Completed);
+        RowFailedBeforeTask(lane, component.LastErrorText());
         return;
       }
       TOutputOptions output =
@@ -285,9 +281,31 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
           outputFile = lane.Fit->PassOutput();
         }
       }
-      const bool fits = !lane.Fit || lane.Fit->Fits();
-      if (!fits || !component.SetTaskOutput(index, outputFile, &output)) {
-        EndRow(row, TRowOutcome::Fail, fits ? component.LastErrorText() : lane.Fit->Reason());
+      // A subfolder is made only for a row that got as far as converting,
+      // so a source that cannot be read leaves no empty folder behind.
+      std::string failure;
+      bool failed = false;
+      if (lane.Fit && !lane.Fit->Fits()) {
+        failed = true;
+        failure = lane.Fit->Reason();
+      } else if (*folder != settings_.OutputFolder) {
+        std::error_code made, there;
+        std::filesystem::create_directories(*folder, made);
+        if (!std::filesystem::is_directory(*folder, there)) {
+          failed = true;
+          std::string named = *folder;
+          while (named.size() > 1 && named.back() == '/') named.pop_back();
+          failure = FolderNotMadeText(named, made    ? made.message()
+                                             : there ? there.message()
+                                                     : "a file of that name is in the way");
+        }
+      }
+      if (!failed && !component.SetTaskOutput(index, outputFile, &output)) {
+        failed = true;
+        failure = component.LastErrorText();
+      }
+      if (failed) {
+        EndRow(row, TRowOutcome::Fail, failure);
         lane.Fit.reset();
         component.DeleteTask(index);
         lane.Output.clear();
@@ -314,11 +332,32 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
 
 std::string TBatchDriver::ExistingOutput(int row) const {
   if (!settings_.SkipExisting) return {};
+  // A row whose folder is refused fails when it is prepared.
+  const std::optional<std::string> folder = RowOutputFolder(row);
+  if (!folder) return {};
   // The name the row's output has when nothing is in its way.
-  const std::string output = OutputFileName(settings_.OutputFolder, Trim(list_.Caption(row)),
+  const std::string output = OutputFileName(*folder, Trim(list_.Caption(row)),
                                             settings_.Profile.OutputExtension, true, {});
   std::error_code error;
   return std::filesystem::exists(output, error) ? output : std::string();
+}
+
+std::optional<std::string> TBatchDriver::RowOutputFolder(int row) const {
+  if (!settings_.KeepFolders) return settings_.OutputFolder;
+  return KeptFolder(settings_.OutputFolder, list_.RowSubfolder(row));
+}
+
+void TBatchDriver::RowFailedBeforeTask(TLane& lane, const std::string& reason) {
+  EndRow(lane.CurrentRow, TRowOutcome::Fail, reason);
+  lane.Output.clear();
+  lane.Converting = false;
+  if (!lane.LastRowReached) {
+    lane.IdleTicks = 0;
+    return;
+  }
+  // The batch ends at once, unless other lanes still convert.
+  lane.BatchFinished = true;
+  if (AllLanesFinished()) EndBatch(TBatchEnd::Completed);
 }
 
 bool TBatchDriver::AllLanesFinished() const {

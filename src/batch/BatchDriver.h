@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,13 @@ class TBatchDriver {
   // The output a row would be converted into when it exists already and the
   // batch skips such rows; empty otherwise.
   std::string ExistingOutput(int row) const;
+  // The folder a row's output goes into: the output folder, or with
+  // KeepFolders the row's subfolder below it. Nothing when that subfolder
+  // would lead outside the output folder.
+  std::optional<std::string> RowOutputFolder(int row) const;
+  // The row of a lane failed before its task could be made: the batch moves
+  // on, or ends when this was the last row and no other lane converts.
+  void RowFailedBeforeTask(TLane& lane, const std::string& reason);
   bool AllLanesFinished() const;
   // The one place a batch ends, for either reason.
   void EndBatch(TBatchEnd reason);

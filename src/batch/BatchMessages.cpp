@@ -11,4 +11,12 @@ std::string SkippedText(const std::string& existingOutput) {
   return "The output exists already: " + existingOutput;
 }
 
+std::string SubfolderOutsideText(const std::string& subfolder) {
+  return "The folder \"" + subfolder + "\" would lie outside the output folder";
+}
+
+std::string FolderNotMadeText(const std::string& folder, const std::string& why) {
+  return "Cannot make the folder \"" + folder + "\": " + why;
+}
+
 }  // namespace trovenix

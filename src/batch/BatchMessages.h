@@ -15,6 +15,12 @@ inline constexpr const char* PrepareFailedText = "Fail to add file to list!";
 // Why a row was skipped: its output exists.
 std::string SkippedText(const std::string& existingOutput);
 
+// A row's subfolder would lead outside the output folder.
+std::string SubfolderOutsideText(const std::string& subfolder);
+
+// The folder a row's output goes into could not be made.
+std::string FolderNotMadeText(const std::string& folder, const std::string& why);
+
 // The output folder as typed does not name a folder.
 std::string MissingFolderText(const std::string& folderText);
 

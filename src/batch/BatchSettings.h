@@ -16,6 +16,9 @@ struct TBatchSettings {
   // A row whose output exists already is skipped (before Overwrite could
   // replace it or a numbered name be made for it).
   bool SkipExisting = false;
+  // Each output goes into the row's subfolder below the output folder (the
+  // folders made as needed), so a folder tree comes out as it went in.
+  bool KeepFolders = false;
 };
 
 }  // namespace trovenix

@@ -29,6 +29,11 @@ class IBatchList {
   // Makes the row visible; partly visible is enough.
   virtual void ScrollToRow(int row) = 0;
 
+  // Where below the output folder the row's output goes when the batch keeps
+  // folders: the source's folder relative to the top of the tree it was found
+  // in ("series/season 1"), empty for a file added on its own.
+  virtual std::string RowSubfolder(int /*row*/) const { return {}; }
+
   // Told before the row's task is created: the file it converts into.
   virtual void RowOutputChosen(int /*row*/, const std::string& /*outputFile*/) {}
 };

@@ -2,9 +2,12 @@
 
 #include <iostream>
 
+#include "base/Text.h"
+
 #include "cli/BatchRun.h"
 #include "cli/ProfileCommands.h"
 #include "cli/Shard.h"
+#include "cli/SourceFiles.h"
 #include "cli/UsageError.h"
 
 namespace trovenix::cli {
@@ -21,17 +24,30 @@ int RunBatchCommand(const TBatchArgs& parsed) {
   settings.Overwrite = parsed.Overwrite;
   settings.SkipExisting = parsed.SkipExisting;
   settings.Jobs = parsed.Jobs;
-  settings.Files = parsed.Files;
+  settings.KeepFolders = parsed.KeepFolders;
+  std::optional<TShard> shard;
   if (!parsed.Shard.empty()) {
-    const std::optional<TShard> shard = ParseShard(parsed.Shard);
+    shard = ParseShard(parsed.Shard);
     if (!shard) return usage("--shard needs K/N with 1 <= K <= N, not \"" + parsed.Shard + "\"");
-    settings.Files = ShardFiles(parsed.Files, *shard);
+  }
+  std::vector<TTreeFile> sources =
+      SourceFiles(parsed.Files, parsed.Recursive, Trim(parsed.OutputDir), std::cerr);
+  if (shard) {
+    // The files found in a folder are split one by one, by their own paths.
+    std::vector<TTreeFile> share;
+    for (const TTreeFile& source : sources)
+      if (InShard(source.Path, *shard)) share.push_back(source);
     // Another machine converts them all: a share may hold nothing.
-    if (settings.Files.empty()) {
+    if (share.empty()) {
       std::cerr << "trovenix-convert: share " << parsed.Shard << " holds none of the "
-                << parsed.Files.size() << " files\n";
+                << sources.size() << " files\n";
       return 0;
     }
+    sources = std::move(share);
+  }
+  for (TTreeFile& source : sources) {
+    settings.Files.push_back(std::move(source.Path));
+    settings.Subfolders.push_back(std::move(source.Subfolder));
   }
   return RunBatch(settings);
 }

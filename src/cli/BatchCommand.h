@@ -15,7 +15,9 @@ struct TBatchArgs {
   std::vector<std::string> Choices;  // CONTROL=ITEM
   int Volume = -1;                   // track-bar position, -1: as at start-up
   int Jobs = 1;
-  std::string Shard;  // "K/N": only the K-th of N shares of the files; empty: all
+  std::string Shard;         // "K/N": only the K-th of N shares of the files; empty: all
+  bool Recursive = false;    // a folder among Files stands for the media files of its tree
+  bool KeepFolders = false;  // outputs at the same path below OutputDir as below the folder
   std::vector<std::string> Files;
 };
 

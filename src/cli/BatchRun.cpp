@@ -133,13 +133,15 @@ int RunBatch(const TBatchRunSettings& settings) {
   // The add step: every file gets a row, also one the probe cannot read. Only
   // the cells are kept; the file is closed again at once.
   TAVProbe& probe = components.front()->Probe();
-  for (const std::string& file : settings.Files) {
+  for (std::size_t i = 0; i < settings.Files.size(); ++i) {
+    const std::string& file = settings.Files[i];
     const bool probed = probe.LoadFile(file);
     const std::string estimate =
         probed ? EstimatedSizeText(EstimateOutputBytes(settings.Profile,
                                                        SourceFactsOf(probe, FileBytesOnDisk(file))))
                : std::string();
-    list.AddRow(file, probed ? ProbeCellTexts(probe) : TProbeCells{}, probed, estimate);
+    list.AddRow(file, probed ? ProbeCellTexts(probe) : TProbeCells{}, probed, estimate,
+                i < settings.Subfolders.size() ? settings.Subfolders[i] : std::string());
     probe.Close();
   }
 
@@ -154,8 +156,8 @@ int RunBatch(const TBatchRunSettings& settings) {
   const bool interrupted = ServeUntil(
       loop,
       [&] {
-        driver->ConvertClick(
-            {settings.OutputDir, settings.Overwrite, settings.Profile, settings.SkipExisting});
+        driver->ConvertClick({settings.OutputDir, settings.Overwrite, settings.Profile,
+                              settings.SkipExisting, settings.KeepFolders});
       },
       [&] { driver->StopClick(); }, [&] { return !driver->Busy() && !driver->AwaitingEnds(); });
   display.Clear();

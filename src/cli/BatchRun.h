@@ -16,6 +16,10 @@ struct TBatchRunSettings {
   bool SkipExisting = false;
   int Jobs = 1;  // rows converted at once
   std::vector<std::string> Files;
+  // Beside Files, one each (or none at all): where below OutputDir a file's
+  // output goes when KeepFolders is on; empty for a file given on its own.
+  std::vector<std::string> Subfolders;
+  bool KeepFolders = false;
 };
 
 // Adds the files to a list as the add step does, converts them and prints one

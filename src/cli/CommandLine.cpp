@@ -17,7 +17,7 @@ constexpr const char* Synopsis =
     "                        [--option NAME=VALUE]... [--log-level LEVEL]\n"
     "                        [--progress-interval MS]\n"
     "       trovenix-convert [--format NAME|POS] --output-dir DIR [--overwrite]\n"
-    "                        [--skip-existing]\n"
+    "                        [--skip-existing] [--recursive [--keep-folders]]\n"
     "                        [--choose CONTROL=ITEM]... [--volume 0..10] [--jobs N]\n"
     "                        [--shard K/N] FILE...\n"
     "       trovenix-convert --probe FILE...\n"
@@ -73,15 +73,17 @@ class TUsageFormatter : public CLI::Formatter {
   }
 };
 
+// Why a source is refused when it is a folder; empty for anything else.
+std::string FolderRefusal(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec)
+             ? "\"" + path + "\" is a folder; give the files in it instead"
+             : std::string();
+}
+
 // Sources are files: a folder is refused before anything is converted.
-const CLI::Validator NotAFolder(
-    [](std::string& path) {
-      std::error_code ec;
-      return std::filesystem::is_directory(path, ec)
-                 ? "\"" + path + "\" is a folder; give the files in it instead"
-                 : std::string();
-    },
-    "", "not a folder");
+const CLI::Validator NotAFolder([](std::string& path) { return FolderRefusal(path); }, "",
+                                "not a folder");
 
 // An option value becomes one line of the engine's option text.
 const CLI::Validator OneLine(
@@ -121,6 +123,8 @@ struct TOptions {
   CLI::Option* Shard;
   CLI::Option* Overwrite;
   CLI::Option* SkipExisting;
+  CLI::Option* Recursive;
+  CLI::Option* KeepFolders;
   CLI::Option* ListFormats;
   CLI::Option* ShowChoices;
   CLI::Option* Files;
@@ -140,11 +144,12 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
   app.set_version_flag("--version", std::string("trovenix-convert ") + TrovenixVersion,
                        "Print the program's name and version.");
 
+  // Folders are refused after the parse, which tells whether --recursive
+  // lets them in.
   o.Files = app.add_option("FILE", values.Files,
                            Wrapped("The sources of --probe and --output-dir. A folder is refused: "
-                                   "give the files in it."))
-                ->type_name("")
-                ->check(NotAFolder);
+                                   "give the files in it, or --recursive."))
+                ->type_name("");
 
   o.Probe =
       app.add_flag("--probe")
@@ -244,6 +249,20 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
                    Wrapped("Leave alone a file whose output exists already: its line says "
                            "\"Skip: \" and the output's name; it counts as converted."))
           ->group(batchGroup);
+  o.Recursive =
+      app.add_flag("--recursive", batch.Recursive,
+                   Wrapped("A FILE that is a folder stands for the media files in it and its "
+                           "subfolders (those the window's open dialog offers), sorted by path; "
+                           "a folder without any is said on standard error and the others go "
+                           "on. Links to folders are not followed, nor is DIR when it lies in "
+                           "the tree."))
+          ->group(batchGroup);
+  o.KeepFolders =
+      app.add_flag("--keep-folders", batch.KeepFolders,
+                   Wrapped("Write the output of a file found in a folder at the same place "
+                           "below DIR as the file is below that folder, making the folders "
+                           "needed (with --recursive)."))
+          ->group(batchGroup);
 
   const std::string listGroup = "Lists";
   o.ListFormats = app.add_flag("--list-formats")
@@ -293,6 +312,8 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
       {o.Shard, {Batch}},
       {o.Overwrite, {Batch}},
       {o.SkipExisting, {Batch}},
+      {o.Recursive, {Batch}},
+      {o.KeepFolders, {Batch}},
   };
   for (const auto& [option, modes] : belongs) {
     if (option->count() == 0 || std::find(modes.begin(), modes.end(), line.Mode) != modes.end())
@@ -302,6 +323,8 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
   }
 
   if (line.Mode == Engine && o.Output->count() == 0) return "--output is missing";
+  if (o.KeepFolders->count() > 0 && o.Recursive->count() == 0)
+    return "--keep-folders needs --recursive";
   if (line.Mode == Probe && o.Files->count() == 0) return "--probe needs at least one file";
   if (line.Mode == ShowChoices && o.Format->count() > 0 && line.Batch.Format.empty())
     return "--format needs a name or position";
@@ -329,6 +352,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, TCommandL
   }
   if (const std::string error = CheckMode(options, line); !error.empty())
     return UsageError(err, error);
+  if (!(line.Mode == TMode::Batch && line.Batch.Recursive))
+    for (const std::string& file : values.Files)
+      if (const std::string refusal = FolderRefusal(file); !refusal.empty())
+        return UsageError(err, refusal + (line.Mode == TMode::Batch
+                                              ? " (or --recursive to convert those of its tree)"
+                                              : ""));
 
   line.ProbeFiles = values.Files;
   line.Batch.Files = values.Files;

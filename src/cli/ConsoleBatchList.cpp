@@ -7,10 +7,11 @@
 namespace trovenix::cli {
 
 void TConsoleBatchList::AddRow(const std::string& source, const TProbeCells& cells, bool probed,
-                               const std::string& estimate) {
+                               const std::string& estimate, const std::string& subfolder) {
   TRow row;
   row.Source = source;
   row.Estimate = estimate;
+  row.Subfolder = subfolder;
   if (probed) row.Cells = cells;
   rows_.push_back(std::move(row));
 }

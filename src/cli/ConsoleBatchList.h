@@ -19,9 +19,10 @@ class TConsoleBatchList final : public IBatchList {
 
   // The add step: a row per file; probed is false when the probe could not
   // read it (its cells stay empty). estimate is the estimated size of its
-  // output as shown, empty when there is none.
+  // output as shown, empty when there is none; subfolder is the row's
+  // RowSubfolder.
   void AddRow(const std::string& source, const TProbeCells& cells, bool probed,
-              const std::string& estimate = {});
+              const std::string& estimate = {}, const std::string& subfolder = {});
   // Every row ended Done (or was skipped).
   bool AllDone() const;
 
@@ -35,6 +36,7 @@ class TConsoleBatchList final : public IBatchList {
   void SetOutcome(int row, TRowOutcome outcome, const std::string& reason) override;
   void ScrollToRow(int) override {}
   void RowOutputChosen(int row, const std::string& outputFile) override;
+  std::string RowSubfolder(int row) const override { return At(row).Subfolder; }
 
  private:
   struct TRow {
@@ -43,6 +45,7 @@ class TConsoleBatchList final : public IBatchList {
     std::string Output;
     TRowOutcome Outcome = TRowOutcome::None;
     std::string Estimate;
+    std::string Subfolder;
   };
   const TRow& At(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
   TRow& At(int row) { return rows_.at(static_cast<std::size_t>(row)); }

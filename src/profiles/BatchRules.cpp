@@ -67,6 +67,22 @@ std::string OutputFileName(const std::string& outputFolder, const std::string& s
   return name;
 }
 
+std::optional<std::string> KeptFolder(const std::string& outputFolder,
+                                      const std::string& subfolder) {
+  const fs::path below(subfolder);
+  if (below.has_root_path()) return std::nullopt;
+  for (const fs::path& part : below)
+    if (part == "..") return std::nullopt;
+  fs::path tidy = below.lexically_normal();
+  if (!tidy.has_filename()) tidy = tidy.parent_path();  // "a/b/" -> "a/b"
+  if (tidy.empty() || tidy == ".") return outputFolder;
+  std::string folder = Trim(outputFolder);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  // The closing slash keeps blanks at the end of the last name from being
+  // taken for a typing slip around the folder.
+  return folder + tidy.string() + '/';
+}
+
 std::string AspectRatioText(int aspectItemIndex, const std::string& videoSizeCell) {
   if (aspectItemIndex == 1) return "4:3";
   if (aspectItemIndex == 2) return "16:9";

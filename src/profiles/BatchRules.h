@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -24,6 +25,14 @@ std::string UniqueOutputName(const std::string& path, const std::string& ext,
 std::string OutputFileName(const std::string& outputFolder, const std::string& sourcePath,
                            const std::string& outputExtension, bool overwrite,
                            const std::set<std::string>& reserved = {});
+
+// The folder an output goes into when the batch keeps the folders of a tree:
+// subfolder below the output folder (blanks around the output folder removed,
+// as OutputFileName does), with "." parts and doubled slashes left out, ending
+// in "/". The output folder as given for an empty subfolder. Nothing when subfolder could
+// lead outside the output folder: an absolute path, or one with a ".." part.
+std::optional<std::string> KeptFolder(const std::string& outputFolder,
+                                      const std::string& subfolder);
 
 // The aspect ratio a row asks for. aspectItemIndex is the selection of the
 // aspect-ratio list: 1 gives "4:3", 2 gives "16:9"; otherwise the ratio of the

@@ -11,9 +11,26 @@ namespace trovenix {
 // names, lower case with their dot (".avi").
 const std::vector<std::string>& SupportedExtensions();
 
+// A media file found below the folder a walk started at.
+struct TTreeFile {
+  std::string Path;       // the folder as given, then the way down to the file
+  std::string Subfolder;  // the file's folder relative to that folder; empty at its top
+};
+
 // Every regular file below folder (subfolders included) whose extension is one
-// of extensions, compared without regard to case, sorted by path. Folders
-// that cannot be read are skipped.
+// of extensions, compared without regard to case, sorted by path. Names are
+// taken as the bytes the system gives, whatever their encoding. Links to
+// folders are not followed, so a link back up the tree cannot loop; folders
+// that cannot be read are skipped. error, when given, receives why folder
+// itself could not be read (empty when it could). A subfolder that is the
+// folder leftOut (the output folder of a batch, whose files are outputs) is
+// not walked.
+std::vector<TTreeFile> MediaFilesInTree(const std::string& folder,
+                                        const std::vector<std::string>& extensions,
+                                        std::string* error = nullptr,
+                                        const std::string& leftOut = {});
+
+// The paths of MediaFilesInTree.
 std::vector<std::string> MediaFilesInFolder(const std::string& folder,
                                             const std::vector<std::string>& extensions);
 

@@ -162,6 +162,80 @@ TEST_F(BatchDriverTest, OutputNamesSkipFilesAlreadyThere) {
   }
 }
 
+// With KeepFolders each output goes into its row's subfolder, made when the
+// row converts. A subfolder that would lead outside the output folder, or one
+// that cannot be made, fails its row with the folder named; the batch goes
+// on. Run again skipping what exists, the rows look in the same folders.
+TEST_F(BatchDriverTest, KeptFoldersAreMadeBelowTheOutputFolderAndNeverOutsideIt) {
+  const std::string top = Folder("top");
+  const std::string out = top + "/out";
+  fs::create_directories(out);
+  std::ofstream(out + "/blocked") << "a file";
+  settings.OutputFolder = out;
+  settings.KeepFolders = true;
+  const std::string outside = " would lie outside the output folder";
+  const struct {
+    std::string Subfolder;
+    TRowOutcome Outcome;
+    std::string Output;  // or the start of the failure's reason
+    TRowOutcome Again;   // when converted again, skipping what exists
+  } cases[] = {
+      {"", TRowOutcome::Done, out + "/batch-short.mp4", TRowOutcome::Skip},
+      {"series/season 1", TRowOutcome::Done, out + "/series/season 1/batch-short.mp4",
+       TRowOutcome::Skip},
+      {"series/season 1", TRowOutcome::Done, out + "/series/season 1/batch-short-1.mp4",
+       TRowOutcome::Skip},
+      {"../escape", TRowOutcome::Fail, "The folder \"../escape\"" + outside, TRowOutcome::Fail},
+      {top + "/absolute", TRowOutcome::Fail, "The folder \"" + top + "/absolute\"" + outside,
+       TRowOutcome::Fail},
+      {"blocked/inner", TRowOutcome::Fail,
+       "Cannot make the folder \"" + out + "/blocked/inner\": ", TRowOutcome::Fail},
+      // The last row fails before its task is made: the batch still ends.
+      {"a/../../escape", TRowOutcome::Fail, "The folder \"a/../../escape\"" + outside,
+       TRowOutcome::Fail},
+  };
+  for (const auto& c : cases) {
+    AddRows({true});
+    list.Rows.back().Subfolder = c.Subfolder;
+  }
+  driver->ConvertClick(settings);
+  RunBatch();
+  for (std::size_t r = 0; r < std::size(cases); ++r) {
+    const auto& c = cases[r];
+    const TFakeRow& row = list.Rows[r];
+    SCOPED_TRACE(c.Subfolder);
+    EXPECT_EQ(row.Outcome, c.Outcome);
+    if (c.Outcome == TRowOutcome::Done) {
+      EXPECT_EQ(row.Output, c.Output);
+      EXPECT_GT(ProbeDurationSeconds(row.Output), 0.0);
+    } else {
+      EXPECT_TRUE(row.Failure.starts_with(c.Output)) << row.Failure;
+    }
+  }
+  EXPECT_EQ(messages.Infos, std::vector<std::string>{AllDone});
+  // Nothing beside the output folder, and no folder made for a failed row.
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(top))
+    found.push_back(fs::relative(entry.path(), top).string());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found,
+            (std::vector<std::string>{
+                "out", "out/batch-short.mp4", "out/blocked", "out/series", "out/series/season 1",
+                "out/series/season 1/batch-short-1.mp4", "out/series/season 1/batch-short.mp4"}));
+
+  settings.SkipExisting = true;
+  messages.Infos.clear();
+  driver->ConvertClick(settings);
+  RunBatch();
+  for (std::size_t r = 0; r < std::size(cases); ++r) {
+    SCOPED_TRACE(cases[r].Subfolder);
+    EXPECT_EQ(list.Rows[r].Outcome, cases[r].Again);
+  }
+  EXPECT_EQ(list.Rows[1].Failure,
+            "The output exists already: " + out + "/series/season 1/batch-short.mp4");
+  EXPECT_EQ(messages.Infos, std::vector<std::string>{AllDone});
+}
+
 // What the row's cells make of the record handed to the engine, and the
 // percentage against the ten-hour limit.
 TEST_F(BatchDriverTest, AspectRatioAndLengthLimitComeFromTheRowsCells) {

@@ -25,6 +25,7 @@ struct TFakeRow {
   std::string Frames;
   std::string Output;
   std::string Failure;
+  std::string Subfolder;
 };
 
 class TFakeList final : public IBatchList {
@@ -62,6 +63,9 @@ class TFakeList final : public IBatchList {
   void ScrollToRow(int row) override {
     Note();
     Scrolls.push_back(row);
+  }
+  std::string RowSubfolder(int row) const override {
+    return Rows.at(static_cast<std::size_t>(row)).Subfolder;
   }
   void RowOutputChosen(int row, const std::string& outputFile) override {
     Rows.at(static_cast<std::size_t>(row)).Output = outputFile;

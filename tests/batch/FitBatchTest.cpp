@@ -74,5 +74,26 @@ TEST_F(FitBatchTest, PassesRunAsOneRowAndAStopInTheFirstLeavesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(temporary_));
 }
 
+// A fit row keeping folders: its last pass writes into the row's subfolder,
+// and with its output there a run skipping what exists leaves the row alone.
+TEST_F(FitBatchTest, TheOutputOfAFitRowGoesIntoItsSubfolder) {
+  AddRows({true});
+  list.Rows[0].Subfolder = "fit/deeper";
+  settings.KeepFolders = true;
+  driver->ConvertClick(settings);
+  RunBatch();
+  const std::string output = settings.OutputFolder + "/fit/deeper/batch-short.mp4";
+  ASSERT_EQ(list.Rows[0].Outcome, TRowOutcome::Done) << list.Rows[0].Failure;
+  EXPECT_EQ(list.Rows[0].Output, output);
+  EXPECT_GT(ProbeDurationSeconds(output), 0.0);
+  EXPECT_TRUE(std::filesystem::is_empty(temporary_));
+
+  settings.SkipExisting = true;
+  driver->ConvertClick(settings);
+  RunBatch();
+  EXPECT_EQ(list.Rows[0].Outcome, TRowOutcome::Skip);
+  EXPECT_EQ(list.Rows[0].Output, output);
+}
+
 }  // namespace
 }  // namespace trovenix::test

@@ -1,5 +1,6 @@
 // trovenix-convert's argument conventions: --version, "--" before file names
-// that start with "-", folders refused as sources, modes that do not mix.
+// that start with "-", folders refused as sources (unless a batch walks them),
+// modes that do not mix.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -107,6 +108,10 @@ TEST(CommandLine, AFolderIsRefusedAsASource) {
         << run.Errors;
     EXPECT_TRUE(fs::is_empty(folder + "/out")) << args;
   }
+  // The batch tells how a folder could be converted.
+  const TRun batch = RunIn(folder, "--output-dir out clips");
+  EXPECT_NE(batch.Errors.find("(or --recursive to convert those of its tree)"), std::string::npos)
+      << batch.Errors;
 }
 
 // Options of one mode are refused in another, so nothing is silently left out.
@@ -127,6 +132,8 @@ TEST(CommandLine, ModesDoNotMix) {
       {"--input a.mp4 --input b.mp4 --output c.mp4", "--input"},
       {"--output-dir . --jobs 0 a.mp4", "--jobs"},
       {"--output-dir . --volume 11 a.mp4", "--volume"},
+      {"--probe --recursive a.mp4", "--recursive does not go with --probe"},
+      {"--output-dir . --keep-folders a.mp4", "--keep-folders needs --recursive"},
       {"--input a.mp4 --output b.mp4 --option \"$(printf 'vcodec=copy\\nacodec=copy')\"",
        "line breaks"},
   };
@@ -147,12 +154,26 @@ TEST(CommandLine, HelpNamesEveryOption) {
   for (const char c : help.Output)
     if (!std::isspace(static_cast<unsigned char>(c)) || (!text.empty() && text.back() != ' '))
       text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
-  for (const std::string name :
-       {"--input FILE", "--output FILE", "--input-option NAME=VALUE", "--option NAME=VALUE",
-        "--log-level LEVEL", "--progress-interval MS", "--output-dir DIR", "--format NAME|POS",
-        "--choose CONTROL=ITEM", "--volume 0..10", "--jobs N", "--overwrite", "--probe",
-        "--list-formats", "--show-choices", "--version", "After --, every argument is a FILE",
-        "A folder is refused"})
+  for (const std::string name : {"--input FILE",
+                                 "--output FILE",
+                                 "--input-option NAME=VALUE",
+                                 "--option NAME=VALUE",
+                                 "--log-level LEVEL",
+                                 "--progress-interval MS",
+                                 "--output-dir DIR",
+                                 "--format NAME|POS",
+                                 "--choose CONTROL=ITEM",
+                                 "--volume 0..10",
+                                 "--jobs N",
+                                 "--overwrite",
+                                 "--recursive",
+                                 "--keep-folders",
+                                 "--probe",
+                                 "--list-formats",
+                                 "--show-choices",
+                                 "--version",
+                                 "After --, every argument is a FILE",
+                                 "A folder is refused"})
     EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 

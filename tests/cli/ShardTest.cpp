@@ -90,6 +90,43 @@ TEST(Shard, ThreeSharesConvertEveryFileOnce) {
   EXPECT_TRUE(fs::exists(dir / "out" / "clip 0.mp3"));
 }
 
+// The files of a folder tree are split one by one, not the folder as a whole:
+// each converted once, by the share its own path belongs to, into its place
+// below the output folder.
+TEST(Shard, TheFilesOfAFolderTreeAreSplitByTheirOwnPaths) {
+  const std::string tone = test::MakeClip(
+      "cli-shard-tone.mp3", "-f lavfi -i sine=sample_rate=44100:duration=0.2 -c:a libmp3lame");
+  const fs::path dir = test::FixturePath("cli-shard-tree");
+  fs::remove_all(dir);
+  std::vector<std::string> relative;
+  for (const std::string folder : {"", "one/", "one/two three/"})
+    for (int i = 0; i < 4; ++i) relative.push_back(folder + "tone " + std::to_string(i) + ".mp3");
+  for (const std::string& file : relative) {
+    fs::create_directories((dir / "in" / file).parent_path());
+    fs::copy_file(tone, dir / "in" / file);
+  }
+  fs::create_directories(dir / "out");
+  std::map<std::string, int> converted;
+  for (int k = 1; k <= 3; ++k) {
+    const auto run = test::RunCommand(std::string(TROVENIX_CONVERT) + " --format " +
+                                      ShellQuote("MP3 - Mpeg Layer3 Audio (*.mp3)") +
+                                      " --recursive --keep-folders --shard " + std::to_string(k) +
+                                      "/3 --output-dir " + ShellQuote((dir / "out").string()) +
+                                      " " + ShellQuote((dir / "in").string()) + " 2>&1");
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    std::istringstream lines(test::WithoutEstimates(run.Output));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.ends_with("\tDone")) continue;
+      const std::string source = line.substr(0, line.find('\t'));
+      EXPECT_TRUE(InShard(source, {k, 3})) << source;
+      ++converted[source];
+    }
+  }
+  EXPECT_EQ(converted.size(), relative.size());
+  for (const auto& [source, times] : converted) EXPECT_EQ(times, 1) << source;
+  for (const std::string& file : relative) EXPECT_TRUE(fs::exists(dir / "out" / file)) << file;
+}
+
 TEST(Shard, AShareOfNothingAndAWrongShareAreSaid) {
   const auto empty = test::RunCommand(std::string(TROVENIX_CONVERT) +
                                       " --shard 2/2 --output-dir /tmp /nowhere/a.mp4 2>&1");

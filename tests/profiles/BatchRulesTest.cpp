@@ -66,6 +66,29 @@ TEST_F(OutputFolder, OutputFileName) {
   EXPECT_TRUE(fs::exists(source));
 }
 
+// A row's subfolder stays below the output folder, whatever it says.
+TEST(BatchRules, KeptFolderStaysBelowTheOutputFolder) {
+  const struct {
+    std::string Folder, Subfolder;
+    std::optional<std::string> Kept;
+  } cases[] = {
+      {"/out", "", "/out"},
+      {" /out ", ".", " /out "},
+      {"/out", "a/b", "/out/a/b/"},
+      {" /out/ ", "a//./b/", "/out/a/b/"},
+      {"/out", "ends in a blank ", "/out/ends in a blank /"},
+      {"/out", "\xff\xfe bytes", "/out/\xff\xfe bytes/"},
+      {"/out", "..", std::nullopt},
+      {"/out", "../elsewhere", std::nullopt},
+      {"/out", "a/../../elsewhere", std::nullopt},
+      {"/out", "a/..", std::nullopt},
+      {"/out", "/etc", std::nullopt},
+      {"/out", "//etc", std::nullopt},
+      {"/out", "..hidden/b..", "/out/..hidden/b../"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeptFolder(c.Folder, c.Subfolder), c.Kept) << c.Subfolder;
+}
+
 TEST(BatchRules, AspectRatioText) {
   const std::pair<std::string, std::string> cells[] = {
       {"640x480", "1.3333"}, {"1280x720", "1.7778"},  {"720x480", "1.5"}, {"640x320", "2"},
