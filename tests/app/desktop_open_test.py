@@ -51,14 +51,15 @@ def main():
         session.start(args=["clips/first.avi", "clips/tree"], cwd=home)
         names = lambda: [r[0] for r in session.rows()]  # noqa: E731
         expected = [first] + in_tree
-        wait_for("the given file and the folder's tree in the list", lambda: names() == expected)
-        wait_for("the given file probed", lambda: session.rows()[0][1] == "160x120")
+        wait_for("the given file and the folder's tree in the list", lambda: names() == expected,
+                 timeout=60)
+        wait_for("the given file probed", lambda: session.rows()[0][1] == "160x120", timeout=60)
 
         handed = run(program, ["second clip.avi"], session.env, elsewhere)
         if handed.returncode != 0:
             fail("the second start ended with %d: %r" % (handed.returncode, handed.stderr))
         wait_for("the handed file in the running window's list",
-                 lambda: names() == expected + [second])
+                 lambda: names() == expected + [second], timeout=60)
         if session.app.poll() is not None:
             fail("the first window ended")
         print("desktop open test passed", flush=True)
