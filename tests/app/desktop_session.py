@@ -71,11 +71,12 @@ class DesktopSession:
         shutil.rmtree(self.home, ignore_errors=True)
         return False
 
-    def start(self, extra_env=None):
-        """Starts the program and waits for its window and file list."""
+    def start(self, extra_env=None, args=(), cwd=None):
+        """Starts the program with the arguments, in the folder, and waits for
+        its window and file list."""
         env = dict(self.env)
         env.update(extra_env or {})
-        self.app = subprocess.Popen([self.program], env=env)
+        self.app = subprocess.Popen([self.program, *args], env=env, cwd=cwd)
         pyatspi = self.pyatspi
 
         def find_app():
