@@ -7,15 +7,16 @@
 
 namespace trovenix {
 
-std::vector<std::string> ExpandDroppedPaths(const std::vector<std::string>& paths) {
-  std::vector<std::string> files;
+std::vector<TTreeFile> ExpandDroppedPaths(const std::vector<std::string>& paths,
+                                          const std::string& leftOut) {
+  std::vector<TTreeFile> files;
   for (const std::string& path : paths) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-      for (std::string& file : MediaFilesInFolder(path, SupportedExtensions()))
+      for (TTreeFile& file : MediaFilesInTree(path, SupportedExtensions(), nullptr, leftOut))
         files.push_back(std::move(file));
     } else {
-      files.push_back(path);
+      files.push_back({path, {}});
     }
   }
   return files;

@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "profiles/MediaFolder.h"
+
 namespace trovenix {
 
-// The dropped paths in order, each folder replaced by its media files.
-std::vector<std::string> ExpandDroppedPaths(const std::vector<std::string>& paths);
+// The dropped paths in order, each folder replaced by its media files (each
+// with its subfolder below the dropped folder), a file dropped on its own
+// without one. A folder's files in leftOut (the output folder, whose files
+// are outputs) are not taken.
+std::vector<TTreeFile> ExpandDroppedPaths(const std::vector<std::string>& paths,
+                                          const std::string& leftOut = {});
 
 }  // namespace trovenix

@@ -26,6 +26,9 @@ struct TFileListRow {
   std::string Reason;
   // The file the row's conversion writes, once the batch has chosen it.
   std::string OutputFile;
+  // For a file added with a folder, its folder below that one (empty at its
+  // top); where its output goes when the batch keeps the folder structure.
+  std::string Subfolder;
   // The batch chose the row's output and the row has not ended yet.
   bool Converting = false;
   // What the add step's probe found of the source; none for a row that was

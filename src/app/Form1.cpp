@@ -560,6 +560,12 @@ void TForm1::AddClick() {
 }
 
 void TForm1::AddFiles(const std::vector<std::string>& files) {
+  std::vector<TTreeFile> alone;
+  for (const std::string& file : files) alone.push_back({file, {}});
+  AddFiles(alone);
+}
+
+void TForm1::AddFiles(const std::vector<TTreeFile>& files) {
   if (terminated_) return;
   model_.AddingFiles = true;
   struct TDone {
@@ -597,9 +603,10 @@ void TForm1::AddFiles(const std::vector<std::string>& files) {
   list.setUpdatesEnabled(false);
   try {
     for (std::size_t i = 0; i < files.size(); ++i) {
-      const std::string& file = files[i];
+      const std::string& file = files[i].Path;
       TFileListRow row;
       row.FileName = file;
+      row.Subfolder = files[i].Subfolder;
       if (probe.LoadFile(file)) {
         const TProbeCells cells = ProbeCellTexts(probe);
         row.VideoSize = cells.VideoSize;
@@ -634,7 +641,8 @@ bool TForm1::DropPaths(const std::vector<std::string>& paths) {
   if (BatchBusy() || model_.AddingFiles || terminated_) return false;
   engine_.ClearTaskList();
   fileList_.ClearProgressAndFrames();
-  AddFiles(ExpandDroppedPaths(paths));
+  // Outputs written into a folder of the tree are not sources.
+  AddFiles(ExpandDroppedPaths(paths, Trim(model_.OutputFolder)));
   return true;
 }
 
@@ -684,8 +692,8 @@ void TForm1::ConvertClick() {
   // before they are all there.
   if (model_.AddingFiles || !driver_) return;
   UseLanes();
-  driver_->ConvertClick(
-      {model_.OutputFolder, model_.Options.Overwrite, model_.Profile, model_.Options.SkipExisting});
+  driver_->ConvertClick({model_.OutputFolder, model_.Options.Overwrite, model_.Profile,
+                         model_.Options.SkipExisting, model_.Options.KeepFolders});
 }
 
 void TForm1::StopClick() {

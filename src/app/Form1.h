@@ -32,6 +32,7 @@
 #include "app/WindowPlaybackView.h"
 #include "batch/BatchDriver.h"
 #include "engine/EngineComponent.h"
+#include "profiles/MediaFolder.h"
 
 namespace trovenix {
 
@@ -120,6 +121,8 @@ class TForm1 final : public QMainWindow {
   // The add step for files given by the dialog or a drop: each is probed
   // and gets a row, pending events are served after each.
   void AddFiles(const std::vector<std::string>& files);
+  // The same for files found in folders, each row keeping its subfolder.
+  void AddFiles(const std::vector<TTreeFile>& files);
   // A drop of files and folders on the list; refused while a batch runs.
   bool DropPaths(const std::vector<std::string>& paths);
   // File > Add Folder and the list's menu: a folder picked, its media files

@@ -19,7 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* Heading = "trovenix file list 1";
-constexpr std::size_t FieldCount = 11;
+// A list kept before rows had a subfolder has one field less.
+constexpr std::size_t FieldCount = 12;
+constexpr std::size_t FieldCountWithoutSubfolder = 11;
 
 void AppendEscaped(std::string& out, const std::string& text) {
   for (const char c : text) {
@@ -114,7 +116,7 @@ std::string SerialiseList(const std::vector<TFileListRow>& rows) {
     const std::string progress = ShownProgress(row);
     for (const std::string* field :
          {&row.FileName, &row.VideoSize, &row.FrameRate, &row.Duration, &row.Output, &progress,
-          &row.Frames, &row.Reason, &row.OutputFile}) {
+          &row.Frames, &row.Reason, &row.OutputFile, &row.Subfolder}) {
       out += '\t';
       AppendEscaped(out, *field);
     }
@@ -130,7 +132,8 @@ std::optional<std::vector<TFileListRow>> ParseList(const std::string& text) {
   std::vector<TFileListRow> rows;
   while (std::getline(in, line)) {
     const auto fields = SplitFields(line);
-    if (!fields || fields->size() != FieldCount) return std::nullopt;
+    if (!fields || (fields->size() != FieldCount && fields->size() != FieldCountWithoutSubfolder))
+      return std::nullopt;
     const auto& f = *fields;
     const auto checked = Flag(f[0]);
     const auto converting = Flag(f[1]);
@@ -147,6 +150,7 @@ std::optional<std::vector<TFileListRow>> ParseList(const std::string& text) {
     row.Frames = f[8];
     row.Reason = f[9];
     row.OutputFile = f[10];
+    if (f.size() == FieldCount) row.Subfolder = f[11];
     rows.push_back(std::move(row));
   }
   // A file cut short ends without its last line feed.

@@ -19,6 +19,7 @@ class TWindowBatchList final : public IBatchList {
   std::string Caption(int row) const override { return At(row).FileName; }
   std::string VideoSizeCell(int row) const override { return At(row).VideoSize; }
   std::string DurationCell(int row) const override { return At(row).Duration; }
+  std::string RowSubfolder(int row) const override { return At(row).Subfolder; }
   void SetProgressCell(int row, const std::string& text) override { model_.SetProgress(row, text); }
   void SetFramesCell(int row, const std::string& text) override { model_.SetFrames(row, text); }
   void ScrollToRow(int row) override;

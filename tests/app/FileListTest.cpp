@@ -173,9 +173,12 @@ TEST(DroppedFilesTest, AFolderGivesItsMediaFilesAndThoseOfItsSubfoldersInNameOrd
             (std::vector<std::string>{r + "/a.mp3", r + "/b-sub/deeper/y.vob", r + "/b-sub/x.wav",
                                       r + "/c.AVI", r + "/e.flv"}));
   // Dropped files stay as they are, in the order dropped, beside a folder.
-  EXPECT_EQ(
-      ExpandDroppedPaths({r + "/notes.txt", r + "/b-sub"}),
-      (std::vector<std::string>{r + "/notes.txt", r + "/b-sub/deeper/y.vob", r + "/b-sub/x.wav"}));
+  // Each file found in a folder keeps its folder below the one dropped.
+  std::vector<std::string> expanded;
+  for (const TTreeFile& file : ExpandDroppedPaths({r + "/notes.txt", r + "/b-sub"}))
+    expanded.push_back(file.Path + "|" + file.Subfolder);
+  EXPECT_EQ(expanded, (std::vector<std::string>{r + "/notes.txt|", r + "/b-sub/deeper/y.vob|deeper",
+                                                r + "/b-sub/x.wav|"}));
   EXPECT_TRUE(MediaFilesInFolder(r + "/missing", SupportedExtensions()).empty());
 }
 

@@ -47,7 +47,8 @@ bool SameRow(const TFileListRow& a, const TFileListRow& b) {
   return a.FileName == b.FileName && a.Checked == b.Checked && a.VideoSize == b.VideoSize &&
          a.FrameRate == b.FrameRate && a.Duration == b.Duration && a.Output == b.Output &&
          a.Progress == b.Progress && a.Outcome == b.Outcome && a.Frames == b.Frames &&
-         a.Reason == b.Reason && a.OutputFile == b.OutputFile && a.Converting == b.Converting;
+         a.Reason == b.Reason && a.OutputFile == b.OutputFile && a.Converting == b.Converting &&
+         a.Subfolder == b.Subfolder;
 }
 
 TEST(ListJournalTest, RowsComeBackAsTheyWereAndDamagedTextsAreRefused) {
@@ -58,6 +59,7 @@ TEST(ListJournalTest, RowsComeBackAsTheyWereAndDamagedTextsAreRefused) {
   rows[1].Frames = " ";
   rows[0].OutputFile = "/out/plain.mp4";
   rows[0].Converting = true;
+  rows[1].Subfolder = "deeper/still\tdeeper";
   const std::string text = SerialiseList(rows);
   const auto back = ParseList(text);
   ASSERT_TRUE(back);
@@ -79,7 +81,8 @@ TEST(ListJournalTest, RowsComeBackAsTheyWereAndDamagedTextsAreRefused) {
 }
 
 // A list kept by an earlier version, whose rows held the Progress cell's
-// words, loads with their outcomes and is written back byte for byte.
+// words and no subfolder, loads with their outcomes and is written back as
+// it was, with an empty subfolder.
 TEST(ListJournalTest, AnEarlierListLoadsWithTheOutcomesOfItsWords) {
   const std::string text =
       "trovenix file list 1\n"
@@ -104,7 +107,11 @@ TEST(ListJournalTest, AnEarlierListLoadsWithTheOutcomesOfItsWords) {
   }
   EXPECT_EQ((*rows)[1].Reason, "Invalid value");
   EXPECT_TRUE((*rows)[4].Converting);
-  EXPECT_EQ(SerialiseList(*rows), text);
+  std::string written = text;
+  for (std::size_t at = written.find('\n', written.find('\n') + 1); at != std::string::npos;
+       at = written.find('\n', at + 2))
+    written.insert(at, "\t");
+  EXPECT_EQ(SerialiseList(*rows), written);
 }
 
 TEST(ListJournalTest, WriteReplacesTheFileAndAnUnreadableFileIsMovedAside) {
@@ -336,24 +343,28 @@ TEST_F(ListKeeperTest, EveryChangeIsWrittenAndANormalCloseForgetsTheList) {
   EXPECT_FALSE(fs::exists(listJournalPath));
 }
 
-TEST_F(ListKeeperTest, AListLeftBehindComesBackWithItsConvertingRowAborted) {
+TEST_F(ListKeeperTest, AListLeftBehindComesBackWithItsConvertingRowsAborted) {
   QTemporaryDir out;
   const std::string final = out.path().toStdString() + "/b.mp4";
   const std::string temporary = TemporaryOutputName(final, "00aa00bb00cc");
   WriteAll(temporary, "half");
+  // Two rows converted side by side.
   std::vector<TFileListRow> rows = {Row("/v/a.avi", "Done"), Row("/v/b.avi", "57%"),
-                                    Row("/v/c.avi", "")};
+                                    Row("/v/c.avi", ""), Row("/v/d.avi", "12%")};
   rows[1].OutputFile = final;
   rows[1].Converting = true;
   rows[2].Checked = false;
+  rows[3].OutputFile = out.path().toStdString() + "/d.mp4";
+  rows[3].Converting = true;
   ASSERT_TRUE(TListJournal(listJournalPath).Write(rows));
 
   StartUp();
   const auto& shown = form1->FileList().Rows();
-  ASSERT_EQ(shown.size(), 3u);
+  ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(ShownProgress(shown[0]), "Done");
   EXPECT_EQ(ShownProgress(shown[1]), "Abort");
   EXPECT_EQ(ShownProgress(shown[2]), "");
+  EXPECT_EQ(ShownProgress(shown[3]), "Abort");
   EXPECT_FALSE(shown[2].Checked);
   EXPECT_FALSE(fs::exists(temporary));
   // What was recovered is on disk at once.
