@@ -13,7 +13,7 @@ std::vector<TTreeFile> ExpandDroppedPaths(const std::vector<std::string>& paths,
   for (const std::string& path : paths) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-      for (TTreeFile& file : MediaFilesInTree(path, SupportedExtensions(), nullptr, leftOut))
+      for (TTreeFile& file : MediaFilesInTree(path, TreeMediaExtensions(), nullptr, leftOut))
         files.push_back(std::move(file));
     } else {
       files.push_back({path, {}});

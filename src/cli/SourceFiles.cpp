@@ -16,7 +16,7 @@ std::vector<TTreeFile> SourceFiles(const std::vector<std::string>& arguments, bo
     }
     std::string error;
     std::vector<TTreeFile> found =
-        MediaFilesInTree(argument, SupportedExtensions(), &error, outputFolder);
+        MediaFilesInTree(argument, TreeMediaExtensions(), &error, outputFolder);
     if (!error.empty())
       err << "trovenix-convert: cannot read the folder \"" << argument << "\": " << error << "\n";
     else if (found.empty())

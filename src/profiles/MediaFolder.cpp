@@ -36,6 +36,17 @@ const std::vector<std::string>& SupportedExtensions() {
   return extensions;
 }
 
+const std::vector<std::string>& TreeMediaExtensions() {
+  static const std::vector<std::string> extensions = [] {
+    std::vector<std::string> all = SupportedExtensions();
+    for (const char* today :
+         {".mkv", ".webm", ".m4v", ".ts", ".mts", ".m2ts", ".flac", ".opus", ".ogv", ".oga"})
+      if (std::find(all.begin(), all.end(), today) == all.end()) all.emplace_back(today);
+    return all;
+  }();
+  return extensions;
+}
+
 std::vector<TTreeFile> MediaFilesInTree(const std::string& folder,
                                         const std::vector<std::string>& extensions,
                                         std::string* error, const std::string& leftOut) {

@@ -11,6 +11,12 @@ namespace trovenix {
 // names, lower case with their dot (".avi").
 const std::vector<std::string>& SupportedExtensions();
 
+// The extensions a walk of a folder tree takes: those of SupportedExtensions
+// and the containers of today's files, which the open dialog's filter does
+// not name (".mkv", ".webm", ".flac", ...), among them this program's own
+// outputs.
+const std::vector<std::string>& TreeMediaExtensions();
+
 // A media file found below the folder a walk started at.
 struct TTreeFile {
   std::string Path;       // the folder as given, then the way down to the file

@@ -180,6 +180,11 @@ TEST(DroppedFilesTest, AFolderGivesItsMediaFilesAndThoseOfItsSubfoldersInNameOrd
   EXPECT_EQ(expanded, (std::vector<std::string>{r + "/notes.txt|", r + "/b-sub/deeper/y.vob|deeper",
                                                 r + "/b-sub/x.wav|"}));
   EXPECT_TRUE(MediaFilesInFolder(r + "/missing", SupportedExtensions()).empty());
+  // A folder's walk also takes today's containers, which the dialog's filter
+  // does not name.
+  const auto whole = ExpandDroppedPaths({r});
+  EXPECT_TRUE(std::any_of(whole.begin(), whole.end(),
+                          [&](const TTreeFile& file) { return file.Path == r + "/d.mkv"; }));
 }
 
 TEST_F(FileListTest, AFolderDroppedOnTheListAddsItsMediaFilesInNameOrder) {
