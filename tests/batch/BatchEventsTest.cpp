@@ -129,5 +129,57 @@ TEST_F(BatchDriverTest, LanesShareTheRowsAndEndTheBatchOnce) {
   EXPECT_FALSE(laneTimer.Enabled());
 }
 
+// The window's simultaneous conversions: lanes set between batches, each
+// converting row with its own progress; Stop asks once and every row under
+// way ends Abort.
+TEST_F(BatchDriverTest, ThreeLanesShowTheirOwnRowsAndOneStopAbortsThemAll) {
+  TEngineComponent second(loop), third(loop);
+  for (TEngineComponent* each : {&second, &third}) {
+    ASSERT_TRUE(each->LoadLibraries(""));
+    each->SetLogLevel(TLogLevel::llQuiet);
+  }
+  ASSERT_TRUE(driver->SetLanes({&component, &second, &third}));
+  EXPECT_EQ(driver->LaneCount(), 3);
+  // Two minutes: every lane still converts when the test presses Stop.
+  AddRows({true, true, true, true},
+          MakeClip("batch-two-minutes.mp4",
+                   "-f lavfi -t 120 -i testsrc=size=64x48:rate=25 -f lavfi -t 120 -i "
+                   "sine=sample_rate=44100 -c:v mpeg4 -c:a aac"));
+  driver->ConvertClick(settings);
+  EXPECT_FALSE(driver->SetLanes({&component}));  // not while a batch runs
+  for (int lane = 0; lane < 3; ++lane) EXPECT_EQ(driver->CurrentRow(lane), lane);
+  ASSERT_TRUE(Serve([&] {
+    for (int row = 0; row < 3; ++row)
+      if (list.Rows[static_cast<std::size_t>(row)].Progress.empty()) return false;
+    return true;
+  }));
+  EXPECT_TRUE(list.Rows[3].Progress.empty());
+  driver->StopClick();
+  EXPECT_EQ(messages.Questions, std::vector<std::string>{"Stop all conversions?"});
+  ASSERT_TRUE(Serve([&] { return !driver->AwaitingEnds(); }));
+  EXPECT_EQ(DoneRows(), (std::vector<std::string>{"0=Abort", "1=Abort", "2=Abort", "3="}));
+  EXPECT_EQ(view.Ends, std::vector<TBatchEnd>{TBatchEnd::Stopped});
+  EXPECT_TRUE(messages.Infos.empty());
+}
+
+// A paused batch starts no row until it is resumed, then ends as any other.
+TEST_F(BatchDriverTest, APausedBatchStartsNoRowUntilResumed) {
+  AddRows({true, true});
+  driver->ConvertClick(settings);
+  ServeRow();
+  driver->PauseClick();
+  EXPECT_TRUE(driver->Paused());
+  for (int tick = 0; tick < 5; ++tick) driver->IdleTimerTick();
+  EXPECT_FALSE(driver->Converting());
+  EXPECT_EQ(driver->CurrentRow(), 0);
+  EXPECT_EQ(list.Rows[1].Outcome, TRowOutcome::None);
+  EXPECT_TRUE(driver->Busy());
+  driver->ResumeClick();
+  EXPECT_FALSE(driver->Paused());
+  RunBatch();
+  EXPECT_EQ(DoneRows(), (std::vector<std::string>{"0=Done", "1=Done"}));
+  EXPECT_EQ(messages.Infos, std::vector<std::string>{"All Conversions Completed"});
+}
+
 }  // namespace
 }  // namespace trovenix::test
