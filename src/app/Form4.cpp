@@ -61,6 +61,9 @@ TForm4::TForm4(TForm1& mainWindow)
   const QString simultaneous = QStringLiteral("Simultaneous conversions:");
   comboSimultaneous_ = new QComboBox(group_);
   comboSimultaneous_->setAccessibleName(simultaneous);
+  comboSimultaneous_->setToolTip(
+      QStringLiteral("How many files convert at the same time. Auto: one, or two on a computer "
+                     "of six cores or more for formats whose encoder leaves cores idle"));
   for (const std::string& item : SimultaneousConversionItems())
     comboSimultaneous_->addItem(QString::fromStdString(item));
   comboSimultaneous_->setGeometry(12, LineY(3), 72, 24);

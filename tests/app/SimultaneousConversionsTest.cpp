@@ -4,29 +4,14 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <map>
-#include <regex>
 #include <set>
 
+#include "BatchClips.h"
 #include "WindowFixture.h"
 #include "support/Fixtures.h"
 
 namespace trovenix::test {
 namespace {
-
-// Clips that take a while to convert to the PS3 720P format (H.264), so that
-// several progress reports come while a row converts.
-std::string Clip(int seconds) {
-  const std::string s = std::to_string(seconds);
-  return MakeClip("lanes-1280x720-" + s + "s.mp4",
-                  "-f lavfi -i testsrc=size=1280x720:rate=25 -f lavfi -i sine=frequency=440 -t " +
-                      s + " -c:v libx264 -preset ultrafast -c:a aac");
-}
-
-bool ShowsBothFigures(const QString& text) {
-  static const std::regex pattern(
-      "^Left (?:[0-9]+:)?[0-9]{2}:[0-9]{2}, all (?:[0-9]+:)?[0-9]{2}:[0-9]{2}$");
-  return std::regex_match(text.toStdString(), pattern);
-}
 
 // The percentage a Progress cell shows; -1 for anything else.
 int Percent(const TFileListRow& row) {
@@ -83,7 +68,7 @@ class SimultaneousConversionsTest : public WindowFixture {
 TEST_F(SimultaneousConversionsTest, TwoLanesConvertSideBySideEachRowWithItsOwnProgress) {
   ChooseSimultaneous("2");
   EXPECT_EQ(form1->Model().Options.Simultaneous, 2);
-  Add({Clip(4), Clip(5), Clip(3)});
+  Add({Clip720(4), Clip720(5), Clip720(3)});
   ASSERT_EQ(Rows().size(), 3u);
   form1->Ui().ButtonConvertNow->click();
   ASSERT_EQ(form1->Driver()->LaneCount(), 2);
@@ -113,7 +98,7 @@ TEST_F(SimultaneousConversionsTest, TwoLanesConvertSideBySideEachRowWithItsOwnPr
 // asks once and ends every converting row as Abort.
 TEST_F(SimultaneousConversionsTest, PauseHoldsEveryLaneAndStopFromThePauseAbortsThemAll) {
   ChooseSimultaneous("2");
-  Add({Clip(4), Clip(5), Clip(3)});
+  Add({Clip720(4), Clip720(5), Clip720(3)});
   form1->Ui().ButtonConvertNow->click();
   ASSERT_TRUE(Watch([&] { return Percent(Rows()[0]) >= 1 && Percent(Rows()[1]) >= 1; }));
   QAction* pause = form1->Ui().ActionPauseConversions;
@@ -158,7 +143,7 @@ TEST_F(SimultaneousConversionsTest, PauseHoldsEveryLaneAndStopFromThePauseAborts
 }
 
 TEST_F(SimultaneousConversionsTest, AResumedBatchEndsDone) {
-  Add({Clip(4)});
+  Add({Clip720(4)});
   form1->Ui().ButtonConvertNow->click();
   ASSERT_TRUE(Watch([&] { return Percent(Rows()[0]) >= 1; }));
   form1->PauseClick();

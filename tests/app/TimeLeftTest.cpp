@@ -4,29 +4,13 @@
 // (tests/batch/BatchTimeLeftTest.cpp); this test does not depend on the
 // machine's speed.
 #include <QTemporaryDir>
-#include <regex>
 
+#include "BatchClips.h"
 #include "WindowFixture.h"
 #include "support/Fixtures.h"
 
 namespace trovenix::test {
 namespace {
-
-// Clips that take a while to convert to the PS3 720P format (H.264), so that
-// several progress reports come while a row converts.
-std::string Clip(int seconds) {
-  const std::string s = std::to_string(seconds);
-  return MakeClip("timeleft-1280x720-" + s + "s.mp4",
-                  "-f lavfi -i testsrc=size=1280x720:rate=25 -f lavfi -i sine=frequency=440 -t " +
-                      s + " -c:v libx264 -preset ultrafast -c:a aac");
-}
-
-// "Left 00:05, all 00:18" with both figures known.
-bool ShowsBothFigures(const QString& text) {
-  static const std::regex pattern(
-      "^Left (?:[0-9]+:)?[0-9]{2}:[0-9]{2}, all (?:[0-9]+:)?[0-9]{2}:[0-9]{2}$");
-  return std::regex_match(text.toStdString(), pattern);
-}
 
 class TimeLeftTest : public WindowFixture {
  protected:
@@ -37,7 +21,7 @@ TEST_F(TimeLeftTest, TheStatusBarShowsTheTimeLeftDuringABatchAndReadyAfter) {
   emit form1->Ui().ComboOutputFormat->activated(18);  // PS3 Video(720P)
   ASSERT_TRUE(form1->Ui().ComboOutputFormat->currentText().startsWith("PS3 Video(720P)"))
       << form1->Ui().ComboOutputFormat->currentText().toStdString();
-  files.Answers.push_back({Clip(4), Clip(6)});
+  files.Answers.push_back({Clip720(4), Clip720(6)});
   form1->Ui().ButtonAddVideo->click();
   ASSERT_EQ(form1->FileList().Rows().size(), 2u);
   EXPECT_EQ(form1->Ui().StatusPanels[0]->text(), "Ready");
