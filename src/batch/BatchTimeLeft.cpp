@@ -135,16 +135,24 @@ std::int64_t TBatchTimeLeft::BatchLeftMs(std::int64_t pendingMediaMs, int pendin
   const double speed = Speed();
   if (speed <= 0.0) return -1;
   std::int64_t left = 0;
+  std::int64_t longest = 0;
+  int running = 0;
   for (const auto& [index, r] : rows_) {
     if (r.Ended) continue;
     const std::int64_t rowLeft = RowLeftMs(index);
     if (rowLeft < 0) return -1;
     left += rowLeft;
+    longest = std::max(longest, rowLeft);
+    ++running;
   }
   left += static_cast<std::int64_t>(static_cast<double>(std::max<std::int64_t>(0, pendingMediaMs)) /
                                     speed);
   left += static_cast<std::int64_t>(std::max(0, pendingRows)) * RowOverheadMs();
-  return left / std::max(1, lanes);
+  // Only as many lanes share the work as there are rows for them, and the
+  // batch lasts at least as long as the row under way with the most left:
+  // the last row of a batch keeps one lane busy while the others stand idle.
+  const int sharing = std::clamp(running + std::max(0, pendingRows), 1, std::max(1, lanes));
+  return std::max(left / sharing, longest);
 }
 
 std::int64_t CellDurationMs(const std::string& cell) {

@@ -37,7 +37,8 @@ class TBatchTimeLeft {
   std::int64_t RowLeftMs(int row) const;
   // Time left of the batch: the running rows' rest, plus pendingMediaMs of
   // rows not started yet (pendingRows of them), shared among lanes that
-  // convert side by side; -1 when not known yet.
+  // convert side by side (no more lanes than rows to share, and never less
+  // than the running row with the most left); -1 when not known yet.
   std::int64_t BatchLeftMs(std::int64_t pendingMediaMs, int pendingRows, int lanes = 1) const;
 
  private:

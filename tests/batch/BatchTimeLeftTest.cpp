@@ -29,6 +29,40 @@ TEST(BatchTimeLeftTest, SpeedLeavesTheRowsStartUpOut) {
   EXPECT_EQ(left.BatchLeftMs(20000, 1, 2), (3500 + 10000 + 2000) / 2);
 }
 
+// Lanes share only the rows there are: the last rows of a batch, or one
+// long row beside short ones, keep the batch going after other lanes idle.
+TEST(BatchTimeLeftTest, TheBatchLastsAsLongAsItsRowWithTheMostLeft) {
+  TBatchTimeLeft left;
+  left.Start(0);
+  left.RowStarted(0, 20000, 0);
+  left.RowStarted(1, 4000, 0);
+  left.RowProgress(0, 0, 20000, 1000);
+  left.RowProgress(0, 2000, 20000, 2000);  // 2x
+  left.RowProgress(1, 0, 4000, 1000);
+  left.RowProgress(1, 2000, 4000, 2000);
+  ASSERT_DOUBLE_EQ(left.Speed(), 2.0);
+  ASSERT_EQ(left.RowLeftMs(0), 9000);
+  ASSERT_EQ(left.RowLeftMs(1), 1000);
+  const struct {
+    int Lanes;
+    std::int64_t PendingMs;
+    int PendingRows;
+    std::int64_t Expected;
+  } cases[] = {
+      {2, 0, 0, 9000},       // two rows, two lanes: the long row's rest
+      {4, 0, 0, 9000},       // more lanes than rows
+      {2, 20000, 1, 10500},  // (9 + 1 + 10 + 1 of start-up) s over two lanes
+      {1, 0, 0, 10000},      // one lane does both rows' rest
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Lanes);
+    EXPECT_EQ(left.BatchLeftMs(c.PendingMs, c.PendingRows, c.Lanes), c.Expected);
+  }
+  // The short row ends: the long one is all that is left, whatever the lanes.
+  left.RowEnded(1, 2500);
+  EXPECT_EQ(left.BatchLeftMs(0, 0, 2), left.RowLeftMs(0));
+}
+
 TEST(BatchTimeLeftTest, AnEndedRowGivesTheOverheadOfTheRowsToCome) {
   TBatchTimeLeft left;
   left.Start(0);
