@@ -1,5 +1,6 @@
 #include "app/FileListModel.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 
 #include <array>
@@ -118,15 +119,24 @@ QStringList TFileListModel::mimeTypes() const {
 QMimeData* TFileListModel::mimeData(const QModelIndexList& indexes) const {
   if (indexes.isEmpty()) return nullptr;
   auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(RowMimeType), QByteArray::number(indexes.first().row()));
+  data->setData(QString::fromLatin1(RowMimeType),
+                DragOwner() + QByteArray::number(indexes.first().row()));
   return data;
 }
 
-int TFileListModel::DraggedRow(const QMimeData* data) {
+QByteArray TFileListModel::DragOwner() const {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ":" +
+         QByteArray::number(reinterpret_cast<quintptr>(this)) + ":";
+}
+
+int TFileListModel::DraggedRow(const QMimeData* data) const {
   if (!data || !data->hasFormat(QString::fromLatin1(RowMimeType))) return -1;
+  const QByteArray text = data->data(QString::fromLatin1(RowMimeType));
+  const QByteArray owner = DragOwner();
+  if (!text.startsWith(owner)) return -1;
   bool ok = false;
-  const int row = data->data(QString::fromLatin1(RowMimeType)).toInt(&ok);
-  return ok ? row : -1;
+  const int row = text.mid(owner.size()).toInt(&ok);
+  return ok && row >= 0 && row < rowCount() ? row : -1;
 }
 
 void TFileListModel::AppendRow(TFileListRow row) {

@@ -40,10 +40,11 @@ class TFileListModel final : public QAbstractTableModel {
   // A row dragged inside the list carries its position in RowMimeType.
   QStringList mimeTypes() const override;
   QMimeData* mimeData(const QModelIndexList& indexes) const override;
-  Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+  Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
   static constexpr const char* RowMimeType = "application/x-trovenix-list-row";
-  // The row a drag of this model carries; -1 for anything else.
-  static int DraggedRow(const QMimeData* data);
+  // The row a drag of this model carries; -1 for anything else, also for a
+  // row of another list or another window's.
+  int DraggedRow(const QMimeData* data) const;
 
   const std::vector<TFileListRow>& Rows() const { return rows_; }
   void AppendRow(TFileListRow row);
@@ -72,6 +73,9 @@ class TFileListModel final : public QAbstractTableModel {
   void SetAllChecked(bool checked);
 
  private:
+  // What a drag's data starts with: the process and this model.
+  QByteArray DragOwner() const;
+
   std::vector<TFileListRow> rows_;
 };
 

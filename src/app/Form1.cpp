@@ -241,6 +241,11 @@ void TForm1::DetachEngines() {
   }
 }
 
+void TForm1::ClearAllTasks() {
+  engine_.ClearTaskList();
+  for (auto& lane : moreLanes_) lane->ClearTaskList();
+}
+
 void TForm1::UseLanes() {
   if (!driver_ || BatchBusy()) return;
   const std::string& choice = SimultaneousConversionItems().at(static_cast<std::size_t>(std::clamp(
@@ -499,11 +504,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // No event of the engine may reach a closing window.
-  DetachEngines();
+  // No event of the engine may reach a closing window: the tasks of a
+  // stopped batch end first (a handler is never replaced while a task thread
+  // may be running it).
   timerConvertAgain_.stop();
   engine_.StopTasks();
   for (auto& lane : moreLanes_) lane->StopTasks();
+  ClearAllTasks();
+  DetachEngines();
   if (!exiting_ && !terminated_) {
     try {
       SaveSettings(services_.Store, SettingsSubject());
@@ -539,7 +547,7 @@ bool TForm1::BatchBusy() const {
 void TForm1::AddClick() {
   // A second add while the first serves events would interleave their rows.
   if (BatchBusy() || model_.AddingFiles || terminated_) return;
-  engine_.ClearTaskList();
+  ClearAllTasks();
   fileList_.ClearProgressAndFrames();
   IFileDialog& dialog = services_.OpenFiles ? *services_.OpenFiles : qtFileDialog_;
   std::vector<std::string> files;
@@ -639,7 +647,7 @@ void TForm1::AddFiles(const std::vector<TTreeFile>& files) {
 
 bool TForm1::DropPaths(const std::vector<std::string>& paths) {
   if (BatchBusy() || model_.AddingFiles || terminated_) return false;
-  engine_.ClearTaskList();
+  ClearAllTasks();
   fileList_.ClearProgressAndFrames();
   // Outputs written into a folder of the tree are not sources.
   AddFiles(ExpandDroppedPaths(paths, Trim(model_.OutputFolder)));
@@ -662,8 +670,10 @@ void TForm1::MoveSelectedRow(int step) {
 }
 
 bool TForm1::MoveRow(int from, int to) {
-  // The driver walks the rows by position while a batch runs.
+  // The driver walks the rows by position while a batch runs, and the ends
+  // of a stopped batch's tasks land on rows by position too.
   if (model_.AddingFiles || BatchBusy()) return false;
+  ClearAllTasks();
   return fileList_.MoveRow(from, to);
 }
 
@@ -672,6 +682,7 @@ void TForm1::RemoveClick() {
   if (model_.AddingFiles || BatchBusy()) return;
   const QModelIndexList selected = ui_.ListView1->selectionModel()->selectedRows();
   if (selected.isEmpty()) return;
+  ClearAllTasks();
   fileList_.RemoveRow(selected.front().row());
 }
 
@@ -679,7 +690,7 @@ void TForm1::ClearClick() {
   // Between two rows of a batch Converting is off, but the driver still
   // walks the rows: they stay until the batch ends.
   if (model_.AddingFiles || BatchBusy()) return;
-  engine_.ClearTaskList();
+  ClearAllTasks();
   fileList_.Clear();
 }
 
@@ -691,6 +702,8 @@ void TForm1::ConvertClick() {
   // The add step serves events after each file; a batch would take its rows
   // before they are all there.
   if (model_.AddingFiles || !driver_) return;
+  // A stopped batch's tasks end first: the lanes change only between batches.
+  if (!BatchBusy()) ClearAllTasks();
   UseLanes();
   driver_->ConvertClick({model_.OutputFolder, model_.Options.Overwrite, model_.Profile,
                          model_.Options.SkipExisting, model_.Options.KeepFolders});
@@ -725,7 +738,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDropEvent*>(event);
-      if (TFileListModel::DraggedRow(drag->mimeData()) >= 0) {
+      if (fileList_.DraggedRow(drag->mimeData()) >= 0) {
         if (!BatchBusy() && !model_.AddingFiles)
           drag->acceptProposedAction();
         else
@@ -740,7 +753,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      if (const int from = TFileListModel::DraggedRow(drop->mimeData()); from >= 0) {
+      if (const int from = fileList_.DraggedRow(drop->mimeData()); from >= 0) {
         // Below the last row counts as onto it.
         const QModelIndex onto = ui_.ListView1->indexAt(drop->position().toPoint());
         const int to = onto.isValid() ? onto.row() : fileList_.rowCount() - 1;

@@ -162,6 +162,9 @@ class TForm1 final : public QMainWindow {
   // The driver runs the number of lanes the Additional Options ask for with
   // the format as it is, as far as components can be made for them.
   void UseLanes();
+  // Every lane's task list emptied, the tasks of a stopped batch waited for
+  // (their ends reach their rows first).
+  void ClearAllTasks();
   // Every engine component lets go of the window's handlers.
   void DetachEngines();
   void ConnectChoice(QComboBox* box, TChoiceControl& control);

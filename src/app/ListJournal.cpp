@@ -132,8 +132,8 @@ std::optional<std::vector<TFileListRow>> ParseList(const std::string& text) {
   std::vector<TFileListRow> rows;
   while (std::getline(in, line)) {
     const auto fields = SplitFields(line);
-    if (!fields || (fields->size() != FieldCount && fields->size() != FieldCountWithoutSubfolder))
-      return std::nullopt;
+    // Fields a later version adds after these are left for it.
+    if (!fields || fields->size() < FieldCountWithoutSubfolder) return std::nullopt;
     const auto& f = *fields;
     const auto checked = Flag(f[0]);
     const auto converting = Flag(f[1]);
@@ -150,7 +150,7 @@ std::optional<std::vector<TFileListRow>> ParseList(const std::string& text) {
     row.Frames = f[8];
     row.Reason = f[9];
     row.OutputFile = f[10];
-    if (f.size() == FieldCount) row.Subfolder = f[11];
+    if (f.size() >= FieldCount) row.Subfolder = f[11];
     rows.push_back(std::move(row));
   }
   // A file cut short ends without its last line feed.

@@ -132,7 +132,12 @@ int RunProgram(int argc, char** argv) {
   TDBusOpenFiles door(sessionBus, [&form1, &opens](std::vector<std::string> handed) {
     // A window that is closing takes nothing: the sender opens its own.
     if (!form1.isVisible()) return false;
-    opens.Open(std::move(handed), true);
+    // Any program on the session bus may call: only absolute paths of
+    // files and folders are taken (a pipe would hold the probe forever).
+    std::vector<std::string> absolute;
+    for (std::string& path : handed)
+      if (!path.empty() && path.front() == '/') absolute.push_back(std::move(path));
+    opens.Open(CheckStartPaths(absolute, "/").Paths, true);
     return true;
   });
   if (!bench.Active()) door.Register();

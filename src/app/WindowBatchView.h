@@ -64,6 +64,9 @@ class TWindowBatchView final : public IBatchView {
   void ShowStatus(const QString& text);
   // The share of the batch done: the rows ended and the parts of those under way.
   double BatchFraction() const;
+  // The time the time left counts in: the clock without the pauses, so that
+  // a pause is not taken for slow converting.
+  std::int64_t ConvertingMs() const;
 
   TWindowBatchParts parts_;
   const IBatchList& list_;
@@ -74,6 +77,9 @@ class TWindowBatchView final : public IBatchView {
   TBatchCounts counts_;  // outcomes of the rows ended in this batch
   int lanes_ = 1;
   bool paused_ = false;
+  bool running_ = false;            // between BatchStarted and BatchEnded
+  std::int64_t pausedSince_ = 0;    // when the pause under way began
+  std::int64_t pausedTotalMs_ = 0;  // of the pauses that ended
   std::map<int, double> rowParts_;  // of the rows under way, 0 to 1
 };
 
