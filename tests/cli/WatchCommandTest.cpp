@@ -197,5 +197,55 @@ TEST(WatchCommand, SlowCopyConvertsOnceAndNeitherOutputsNorARestartConvertAgain)
                                              "zz-second.mp3", "zz-second.wav"}));
 }
 
+// A stop in the middle of a row leaves the file to the next run, which
+// converts it whole.
+TEST(WatchCommand, ARowStoppedOnTheWayIsConvertedByTheNextRun) {
+  const std::string clip = test::MakeClip(
+      "cli-watch-30s.mp4",
+      "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=sample_rate=44100 -t 30 "
+      "-c:v mpeg4 -q:v 2 -c:a aac -shortest");
+  const fs::path dir = fs::path(test::FixturePath("cli-watch-stop"));
+  fs::remove_all(dir);
+  for (const char* sub : {"in", "out", "state"}) fs::create_directories(dir / sub);
+  const std::string in = fs::canonical(dir / "in").string();
+  const std::string out = fs::canonical(dir / "out").string();
+  const std::vector<std::string> args = {"--watch",  in, "--output-dir", out, "--overwrite",
+                                         "--format", "0"};
+  bool stopped = false;
+  {
+    TChild watch(args, (dir / "state").string());
+    ASSERT_TRUE(watch.WaitFor("watching " + in + "\n")) << watch.Output();
+    Drop(clip, in + "/long.mp4");
+    ASSERT_TRUE(watch.WaitFor("new file " + in + "/long.mp4")) << watch.Output();
+    // The row is under way once its output has been opened.
+    const auto until = std::chrono::steady_clock::now() + HangGuard;
+    while (fs::is_empty(out) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Stopped, not failed: the status says no row failed.
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Output();
+    // A machine fast enough to finish thirty seconds of pictures before the
+    // signal lands has nothing to convert again.
+    stopped = watch.Output().find("\tDone") == std::string::npos;
+    if (stopped) {
+      EXPECT_NE(watch.Output().find(in + "/long.mp4\t" + out + "/long.mp4\tAbort"),
+                std::string::npos)
+          << watch.Output();
+    }
+  }
+  TChild again(args, (dir / "state").string());
+  ASSERT_TRUE(again.WaitFor("watching " + in + "\n")) << again.Output();
+  if (stopped) {
+    ASSERT_TRUE(again.WaitFor(in + "/long.mp4\t" + out + "/long.mp4\tDone")) << again.Output();
+    EXPECT_NEAR(test::ProbeDurationSeconds(out + "/long.mp4"), 30.0, 0.5);
+  }
+  // Something dropped later is taken after it; by then the stopped file's
+  // fate is told.
+  Drop(clip, in + "/zz-after.mp4");
+  ASSERT_TRUE(again.WaitFor("new file " + in + "/zz-after.mp4")) << again.Output();
+  EXPECT_EQ(again.Stop(SIGINT), 0);
+  EXPECT_EQ(Count(again.Output(), "new file " + in + "/long.mp4"), stopped ? 1 : 0)
+      << again.Output();
+}
+
 }  // namespace
 }  // namespace trovenix
