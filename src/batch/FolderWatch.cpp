@@ -117,15 +117,27 @@ bool TFolderWatch::Remember(const TWatchedFile& file) {
   return store_.Add(file);
 }
 
-bool TFolderWatch::Watched(const std::string& path) const {
+// The first folder that holds path, as the walk goes; null for none.
+const TWatchFolder* TFolderWatch::FolderOf(const std::string& path) const {
   const fs::path parent = fs::path(path).parent_path();
   for (const TWatchFolder& folder : folders_) {
-    if (parent == folder.Path) return true;
+    if (parent == folder.Path) return &folder;
     if (!folder.Subfolders) continue;
     const std::string prefix = folder.Path.ends_with('/') ? folder.Path : folder.Path + "/";
-    if (path.starts_with(prefix)) return true;
+    if (path.starts_with(prefix)) return &folder;
   }
-  return false;
+  return nullptr;
+}
+
+bool TFolderWatch::Watched(const std::string& path) const {
+  return FolderOf(path) != nullptr;
+}
+
+std::string TFolderWatch::Subfolder(const std::string& path) const {
+  const TWatchFolder* folder = FolderOf(path);
+  if (folder == nullptr) return {};
+  const fs::path relative = fs::path(path).parent_path().lexically_relative(folder->Path);
+  return relative == "." ? std::string() : relative.string();
 }
 
 void TFolderWatch::RememberOutputs() {

@@ -53,6 +53,9 @@ class TFolderWatch {
   // Keeps every ignored output in a watched folder that exists in the store
   // as it is now.
   void RememberOutputs();
+  // The folder of a file handed out, relative to the watched folder it was
+  // found in ("season 1/extras"); empty for a file directly in it.
+  std::string Subfolder(const std::string& path) const;
   // Whether inotify tells which files are being written.
   bool TracksWriters() const { return writers_.Available(); }
 
@@ -63,6 +66,7 @@ class TFolderWatch {
     std::int64_t SinceMs = 0;  // when it was last seen to change
   };
   bool MediaName(const std::string& name) const;
+  const TWatchFolder* FolderOf(const std::string& path) const;
   // Whether the walk goes past the file's folder.
   bool Watched(const std::string& path) const;
   void Consider(const std::string& path, std::int64_t nowMs, std::vector<TWatchedFile>& ready,

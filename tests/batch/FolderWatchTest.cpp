@@ -185,6 +185,8 @@ TEST(FolderWatch, OnlyMediaFilesOfTheWatchedFoldersAreTaken) {
     Names expected;
     for (const std::string& name : c.Taken) expected.push_back(dir + "/" + name);
     EXPECT_EQ(Paths(watch.Poll(5000)), expected) << c.Subfolders;
+    EXPECT_EQ(watch.Subfolder(dir + "/clip.MP4"), "");
+    EXPECT_EQ(watch.Subfolder(dir + "/sub/more/x.mp3"), c.Subfolders ? "sub/more" : "");
   }
   // One folder given twice, and inside another watched with its subfolders:
   // still once.
@@ -192,6 +194,8 @@ TEST(FolderWatch, OnlyMediaFilesOfTheWatchedFoldersAreTaken) {
   TFolderWatch watch({{dir, true}, {dir + "/sub", false}, {dir, false}}, Media, store);
   watch.Poll(0);
   EXPECT_EQ(watch.Poll(5000).size(), 3u);
+  // Below the first folder that holds it, as the walk found it.
+  EXPECT_EQ(watch.Subfolder(dir + "/sub/deep.wav"), "sub");
 }
 
 TEST(FolderWatch, TakenAndOutputFilesAreLeftAloneAfterARestart) {
