@@ -34,6 +34,7 @@ int RunBatchCommand(const TBatchArgs& parsed) {
       return usage("--watch needs a folder: \"" + folder + "\" is none");
     settings.WatchFolders.push_back(folder);
   }
+  settings.WatchSubfolders = parsed.Recursive;
   if (!parsed.Shard.empty()) {
     shard = ParseShard(parsed.Shard);
     if (!shard) return usage("--shard needs K/N with 1 <= K <= N, not \"" + parsed.Shard + "\"");

@@ -164,8 +164,8 @@ int RunBatch(const TBatchRunSettings& settings) {
 
   std::unique_ptr<TWatchFeed> feed;
   if (watching) {
-    feed = std::make_unique<TWatchFeed>(loop, settings.WatchFolders, false, display,
-                                        [&](const std::string& file) { return addRow(file, ""); });
+    feed = std::make_unique<TWatchFeed>(loop, settings.WatchFolders, settings.WatchSubfolders,
+                                        display, addRow);
     list.OnOutputChosen = [&feed](const std::string& output) { feed->OutputChosen(output); };
     list.OnRowEnded = [&feed](int row, TRowOutcome outcome) { feed->RowEnded(row, outcome); };
   }

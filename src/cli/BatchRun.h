@@ -23,6 +23,8 @@ struct TBatchRunSettings {
   // When not empty, the batch starts with no file and takes each new media
   // file of these folders as it becomes ready, until interrupted.
   std::vector<std::string> WatchFolders;
+  bool WatchSubfolders =
+      false;  // their subfolders too (their own below OutputDir with KeepFolders)
 };
 
 // Adds the files to a list as the add step does, converts them and prints one

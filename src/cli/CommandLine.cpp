@@ -258,7 +258,7 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
                            "subfolders (those the window's open dialog offers), sorted by path; "
                            "a folder without any is said on standard error and the others go "
                            "on. Links to folders are not followed, nor is DIR when it lies in "
-                           "the tree."))
+                           "the tree. With --watch: the subfolders of FOLDER are watched too."))
           ->group(batchGroup);
   o.KeepFolders =
       app.add_flag("--keep-folders", batch.KeepFolders,
@@ -269,7 +269,9 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
 
   o.Watch =
       app.add_option("--watch", batch.WatchFolders,
-                     Wrapped("Watch FOLDER (may be repeated) and convert each media file that "
+                     Wrapped("Watch FOLDER (may be repeated; with --recursive its subfolders "
+                             "too, and with --keep-folders each output goes to the same place "
+                             "below DIR) and convert each media file that "
                              "lands in it, into --output-dir, once it has not changed for two "
                              "seconds and no program writes it any more; files there already are "
                              "taken too. A file is converted once: those taken are remembered "

@@ -18,7 +18,7 @@ std::vector<TWatchFolder> WatchFolders(const std::vector<std::string>& folders, 
 }  // namespace
 
 TWatchFeed::TWatchFeed(IUiThread& ui, const std::vector<std::string>& folders, bool subfolders,
-                       TProgressDisplay& display, std::function<int(const std::string&)> addRow)
+                       TProgressDisplay& display, TAddRow addRow)
     : store_(DefaultWatchStorePath()),
       watch_(WatchFolders(folders, subfolders), SupportedExtensions(), store_),
       timer_(ui, PollMs, [this] { Look(); }),
@@ -51,7 +51,8 @@ void TWatchFeed::Look() {
                                .count();
   for (TWatchedFile& file : watch_.Poll(now)) {
     Say("new file " + file.Path);
-    rows_[addRow_(file.Path)] = std::move(file);
+    const int row = addRow_(file.Path, watch_.Subfolder(file.Path));
+    rows_[row] = std::move(file);
   }
 }
 

@@ -25,9 +25,12 @@ class TWatchFeed {
   // How often the folders are looked at.
   static constexpr int PollMs = 250;
 
-  // addRow appends a row for a file to the list and returns its index.
+  // Appends a row for a file to the list and returns its index; subfolder is
+  // the file's folder below the watched one it was found in.
+  using TAddRow = std::function<int(const std::string& file, const std::string& subfolder)>;
+
   TWatchFeed(IUiThread& ui, const std::vector<std::string>& folders, bool subfolders,
-             TProgressDisplay& display, std::function<int(const std::string&)> addRow);
+             TProgressDisplay& display, TAddRow addRow);
 
   // Reads the store, takes a first look and goes on looking every PollMs.
   void Start();
@@ -49,7 +52,7 @@ class TWatchFeed {
   TLoopTimer timer_;
   std::vector<std::string> folders_;
   TProgressDisplay& display_;
-  std::function<int(const std::string&)> addRow_;
+  TAddRow addRow_;
   std::map<int, TWatchedFile> rows_;  // the files of the rows added
   std::chrono::steady_clock::time_point started_;
   bool storeFailed_ = false;

@@ -247,5 +247,26 @@ TEST(WatchCommand, ARowStoppedOnTheWayIsConvertedByTheNextRun) {
       << again.Output();
 }
 
+// With --recursive, subfolders made after watching began are watched too, and
+// --keep-folders puts each output at its file's place below the output folder.
+TEST(WatchCommand, SubfoldersAreWatchedAndKeptBelowTheOutputFolder) {
+  const std::string marker = test::MakeClip(
+      "cli-watch-marker.wav", "-f lavfi -i sine=sample_rate=44100:duration=0.2 -c:a pcm_s16le");
+  const fs::path dir = fs::path(test::FixturePath("cli-watch-tree"));
+  fs::remove_all(dir);
+  for (const char* sub : {"in", "out", "state"}) fs::create_directories(dir / sub);
+  const std::string in = fs::canonical(dir / "in").string();
+  const std::string out = fs::canonical(dir / "out").string();
+  TChild watch({"--watch", in, "--recursive", "--keep-folders", "--output-dir", out, "--format",
+                "MP3 - Mpeg Layer3 Audio (*.mp3)"},
+               (dir / "state").string());
+  ASSERT_TRUE(watch.WaitFor("watching " + in + "\n")) << watch.Output();
+  fs::create_directories(in + "/show one/season 2");
+  Drop(marker, in + "/show one/season 2/episode.wav");
+  ASSERT_TRUE(watch.WaitFor(out + "/show one/season 2/episode.mp3\tDone")) << watch.Output();
+  EXPECT_TRUE(fs::is_regular_file(out + "/show one/season 2/episode.mp3"));
+  EXPECT_EQ(watch.Stop(SIGTERM), 0);
+}
+
 }  // namespace
 }  // namespace trovenix
