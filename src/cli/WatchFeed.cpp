@@ -20,7 +20,7 @@ std::vector<TWatchFolder> WatchFolders(const std::vector<std::string>& folders, 
 TWatchFeed::TWatchFeed(IUiThread& ui, const std::vector<std::string>& folders, bool subfolders,
                        TProgressDisplay& display, TAddRow addRow)
     : store_(DefaultWatchStorePath()),
-      watch_(WatchFolders(folders, subfolders), SupportedExtensions(), store_),
+      watch_(WatchFolders(folders, subfolders), TreeMediaExtensions(), store_),
       timer_(ui, PollMs, [this] { Look(); }),
       folders_(folders),
       display_(display),

@@ -265,6 +265,11 @@ TEST(WatchCommand, SubfoldersAreWatchedAndKeptBelowTheOutputFolder) {
   Drop(marker, in + "/show one/season 2/episode.wav");
   ASSERT_TRUE(watch.WaitFor(out + "/show one/season 2/episode.mp3\tDone")) << watch.Output();
   EXPECT_TRUE(fs::is_regular_file(out + "/show one/season 2/episode.mp3"));
+  // Today's containers too, though the open dialog's filter does not name them.
+  const std::string mkv = test::MakeClip(
+      "cli-watch-sound.mkv", "-f lavfi -i sine=sample_rate=44100:duration=0.2 -c:a pcm_s16le");
+  Drop(mkv, in + "/extra.mkv");
+  ASSERT_TRUE(watch.WaitFor(out + "/extra.mp3\tDone")) << watch.Output();
   EXPECT_EQ(watch.Stop(SIGTERM), 0);
 }
 
