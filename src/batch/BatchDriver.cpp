@@ -155,7 +155,7 @@ void TBatchDriver::DoConvertClick(const TBatchSettings& settings) {
     list_.SetProgressCell(row, "");
     list_.SetFramesCell(row, "");
   }
-  if (list_.RowCount() == 0) {
+  if (list_.RowCount() == 0 && !settings.WaitForRows) {
     messages_.Information(AddFilesFirstText);
     return;
   }
@@ -222,14 +222,18 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
 
   const int row = TakeRow();
   if (row < 0) {
-    // Another lane took the last row: this one has nothing left to do.
+    // Another lane took the last row: this one has nothing left to do, or
+    // waits for rows still to come.
     lane.Output.clear();
     lane.Converting = false;
-    lane.BatchFinished = true;
+    lane.BatchFinished = !settings_.WaitForRows;
+    lane.IdleTicks = 0;
     return;
   }
   lane.CurrentRow = row;
   lane.LastRowReached = row == list_.RowCount() - 1;
+  // A batch that waits for more rows has no last one.
+  const bool lastRow = lane.LastRowReached && !settings_.WaitForRows;
 
   if (!list_.Checked(row)) {
     lane.Converting = false;
@@ -327,7 +331,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
     component.StopTasks();
     view_.EnableControls();
   }
-  if (lane.LastRowReached) lane.BatchFinished = true;
+  if (lastRow) lane.BatchFinished = true;
 }
 
 std::string TBatchDriver::ExistingOutput(int row) const {
@@ -351,7 +355,8 @@ void TBatchDriver::RowFailedBeforeTask(TLane& lane, const std::string& reason) {
   EndRow(lane.CurrentRow, TRowOutcome::Fail, reason);
   lane.Output.clear();
   lane.Converting = false;
-  if (!lane.LastRowReached) {
+  // A batch that waits for more rows has no last one.
+  if (!lane.LastRowReached || settings_.WaitForRows) {
     lane.IdleTicks = 0;
     return;
   }
@@ -376,6 +381,12 @@ void TBatchDriver::DoIdleTimerTick() {
   if (paused_) return;
   for (TLane& lane : lanes_) {
     if (lane.Converting || lane.BatchFinished) continue;
+    // A lane waiting for rows to be added counts its ticks from the first
+    // one that came.
+    if (settings_.WaitForRows && nextRow_ >= list_.RowCount()) {
+      lane.IdleTicks = 0;
+      continue;
+    }
     if (++lane.IdleTicks < 2) continue;
     lane.IdleTicks = 0;
     lane.Converting = true;

@@ -19,6 +19,10 @@ struct TBatchSettings {
   // Each output goes into the row's subfolder below the output folder (the
   // folders made as needed), so a folder tree comes out as it went in.
   bool KeepFolders = false;
+  // The batch goes on when its rows are done, waiting for rows added to the
+  // list later (a watched folder's new files), until Stop; an empty list
+  // starts it too.
+  bool WaitForRows = false;
 };
 
 }  // namespace trovenix

@@ -1,6 +1,8 @@
 #include "cli/BatchCommand.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "base/Text.h"
 
@@ -26,6 +28,13 @@ int RunBatchCommand(const TBatchArgs& parsed) {
   settings.Jobs = parsed.Jobs;
   settings.KeepFolders = parsed.KeepFolders;
   std::optional<TShard> shard;
+  for (const std::string& folder : parsed.WatchFolders) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+      return usage("--watch needs a folder: \"" + folder + "\" is none");
+    settings.WatchFolders.push_back(folder);
+  }
+  settings.WatchSubfolders = parsed.Recursive;
   if (!parsed.Shard.empty()) {
     shard = ParseShard(parsed.Shard);
     if (!shard) return usage("--shard needs K/N with 1 <= K <= N, not \"" + parsed.Shard + "\"");

@@ -19,10 +19,12 @@ struct TBatchArgs {
   bool Recursive = false;    // a folder among Files stands for the media files of its tree
   bool KeepFolders = false;  // outputs at the same path below OutputDir as below the folder
   std::vector<std::string> Files;
+  std::vector<std::string> WatchFolders;  // folders watched for new files instead of Files
 };
 
-// Runs the batch. Returns 0 when every file converted, 130 when interrupted,
-// 2 for choices the profile refuses, 1 otherwise.
+// Runs the batch, or watches the folders. Returns 0 when every file
+// converted, 130 when interrupted, 2 for choices the profile refuses, 1
+// otherwise; a watch ends with 0 when no file failed, else 1.
 int RunBatchCommand(const TBatchArgs& args);
 
 }  // namespace trovenix::cli

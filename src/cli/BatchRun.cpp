@@ -12,6 +12,7 @@
 #include "cli/ConsoleBatchList.h"
 #include "cli/ProgressLine.h"
 #include "cli/TaskWatch.h"
+#include "cli/WatchFeed.h"
 #include "engine/EngineComponent.h"
 #include "media/FFmpegLoader.h"
 #include "profiles/OutputSizeEstimate.h"
@@ -22,13 +23,17 @@ namespace {
 // The window's idle timer ticks every 100 ms; nobody watches this one.
 constexpr int ConsoleIdleTickMs = 1;
 constexpr int ConsoleBusyTickMs = 20;
+// A batch that watches folders may wait for hours: it looks for new rows
+// about as often as the window would.
+constexpr int WatchingIdleTickMs = 50;
 
 // The window's side of the batch without a window: controls and player that
 // are not there, and the progress line.
 class TConsoleBatchView final : public IBatchView {
  public:
-  TConsoleBatchView(TProgressDisplay& display, const IBatchList& list, int lanes, TLoopTimer& timer)
-      : display_(display), list_(list), lanes_(lanes), timer_(timer) {}
+  TConsoleBatchView(TProgressDisplay& display, const IBatchList& list, int lanes, TLoopTimer& timer,
+                    int idleTickMs)
+      : display_(display), list_(list), lanes_(lanes), timer_(timer), idleTickMs_(idleTickMs) {}
 
   // The checks of the Convert click let the batch start.
   bool Started() const { return started_; }
@@ -79,14 +84,13 @@ class TConsoleBatchView final : public IBatchView {
   // The idle timer ticks often while a lane waits for its next row (or the
   // batch for its end), so that no pause between rows dominates the run of a
   // short file; while every lane converts it has nothing to do.
-  void TickFitting() {
-    timer_.SetInterval(converting_ < lanes_ ? ConsoleIdleTickMs : ConsoleBusyTickMs);
-  }
+  void TickFitting() { timer_.SetInterval(converting_ < lanes_ ? idleTickMs_ : ConsoleBusyTickMs); }
 
   TProgressDisplay& display_;
   const IBatchList& list_;
   const int lanes_;
   TLoopTimer& timer_;
+  const int idleTickMs_;
   TBatchTimeLeft timeLeft_;
   int lastStarted_ = -1;
   int converting_ = 0;
@@ -131,39 +135,60 @@ int RunBatch(const TBatchRunSettings& settings) {
   TProgressDisplay display;
   TConsoleBatchList list(std::cout, display);
   // The add step: every file gets a row, also one the probe cannot read. Only
-  // the cells are kept; the file is closed again at once.
-  TAVProbe& probe = components.front()->Probe();
-  for (std::size_t i = 0; i < settings.Files.size(); ++i) {
-    const std::string& file = settings.Files[i];
+  // the cells are kept; the file is closed again at once. Files of watched
+  // folders come while the lanes convert: they get a probe of their own.
+  const bool watching = !settings.WatchFolders.empty();
+  TAVProbe watchProbe;
+  TAVProbe& probe = watching ? watchProbe : components.front()->Probe();
+  const auto addRow = [&](const std::string& file, const std::string& subfolder) {
     const bool probed = probe.LoadFile(file);
     const std::string estimate =
         probed ? EstimatedSizeText(EstimateOutputBytes(settings.Profile,
                                                        SourceFactsOf(probe, FileBytesOnDisk(file))))
                : std::string();
-    list.AddRow(file, probed ? ProbeCellTexts(probe) : TProbeCells{}, probed, estimate,
-                i < settings.Subfolders.size() ? settings.Subfolders[i] : std::string());
+    list.AddRow(file, probed ? ProbeCellTexts(probe) : TProbeCells{}, probed, estimate, subfolder);
     probe.Close();
-  }
+    return list.RowCount() - 1;
+  };
+  for (std::size_t i = 0; i < settings.Files.size(); ++i)
+    addRow(settings.Files[i], i < settings.Subfolders.size() ? settings.Subfolders[i] : "");
 
   std::unique_ptr<TBatchDriver> driver;
   TLoopTimer timer(loop, ConsoleIdleTickMs, [&driver] {
     if (driver) driver->IdleTimerTick();
   });
-  TConsoleBatchView view(display, list, static_cast<int>(lanes.size()), timer);
+  TConsoleBatchView view(display, list, static_cast<int>(lanes.size()), timer,
+                         watching ? WatchingIdleTickMs : ConsoleIdleTickMs);
   TConsoleMessages messages(display);
   driver = std::make_unique<TBatchDriver>(lanes, loop, list, view, messages, timer);
 
+  std::unique_ptr<TWatchFeed> feed;
+  if (watching) {
+    feed = std::make_unique<TWatchFeed>(loop, settings.WatchFolders, settings.WatchSubfolders,
+                                        display, addRow);
+    list.OnOutputChosen = [&feed](const std::string& output) { feed->OutputChosen(output); };
+    list.OnRowEnded = [&feed](int row, TRowOutcome outcome) { feed->RowEnded(row, outcome); };
+  }
+  TBatchSettings batch{settings.OutputDir, settings.Overwrite, settings.Profile,
+                       settings.SkipExisting, settings.KeepFolders};
+  batch.WaitForRows = watching;
   const bool interrupted = ServeUntil(
       loop,
       [&] {
-        driver->ConvertClick({settings.OutputDir, settings.Overwrite, settings.Profile,
-                              settings.SkipExisting, settings.KeepFolders});
+        driver->ConvertClick(batch);
+        if (feed && view.Started()) feed->Start();
       },
-      [&] { driver->StopClick(); }, [&] { return !driver->Busy() && !driver->AwaitingEnds(); });
+      [&] {
+        if (feed) feed->StopLooking();
+        driver->StopClick();
+      },
+      [&] { return !driver->Busy() && !driver->AwaitingEnds(); }, watching);
   display.Clear();
   for (auto& component : components) component->ClearTaskList();
   driver.reset();
+  if (feed) feed->Finish();
   if (!view.Started()) return 1;
+  if (watching) return list.AnyFailed() ? 1 : 0;
   if (interrupted) return 130;
   return list.AllDone() ? 0 : 1;
 }

@@ -20,11 +20,17 @@ struct TBatchRunSettings {
   // output goes when KeepFolders is on; empty for a file given on its own.
   std::vector<std::string> Subfolders;
   bool KeepFolders = false;
+  // When not empty, the batch starts with no file and takes each new media
+  // file of these folders as it becomes ready, until interrupted.
+  std::vector<std::string> WatchFolders;
+  bool WatchSubfolders =
+      false;  // their subfolders too (their own below OutputDir with KeepFolders)
 };
 
 // Adds the files to a list as the add step does, converts them and prints one
 // line per file as it ends, then "All Conversions Completed". Returns 0 when
 // every file converted (or was skipped), 130 when interrupted, 1 otherwise.
+// Watching folders, also SIGTERM ends it, with 0 unless a file failed.
 int RunBatch(const TBatchRunSettings& settings);
 
 }  // namespace trovenix::cli

@@ -20,6 +20,8 @@ constexpr const char* Synopsis =
     "                        [--skip-existing] [--recursive [--keep-folders]]\n"
     "                        [--choose CONTROL=ITEM]... [--volume 0..10] [--jobs N]\n"
     "                        [--shard K/N] FILE...\n"
+    "       trovenix-convert --watch FOLDER... --output-dir DIR [--format NAME|POS]\n"
+    "                        [batch options but --shard]\n"
     "       trovenix-convert --probe FILE...\n"
     "       trovenix-convert --list-formats\n"
     "       trovenix-convert --show-choices [--format NAME|POS]\n"
@@ -125,6 +127,7 @@ struct TOptions {
   CLI::Option* SkipExisting;
   CLI::Option* Recursive;
   CLI::Option* KeepFolders;
+  CLI::Option* Watch;
   CLI::Option* ListFormats;
   CLI::Option* ShowChoices;
   CLI::Option* Files;
@@ -255,13 +258,30 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
                            "subfolders (those the window's open dialog offers), sorted by path; "
                            "a folder without any is said on standard error and the others go "
                            "on. Links to folders are not followed, nor is DIR when it lies in "
-                           "the tree."))
+                           "the tree. With --watch: the subfolders of FOLDER are watched too."))
           ->group(batchGroup);
   o.KeepFolders =
       app.add_flag("--keep-folders", batch.KeepFolders,
                    Wrapped("Write the output of a file found in a folder at the same place "
                            "below DIR as the file is below that folder, making the folders "
                            "needed (with --recursive)."))
+          ->group(batchGroup);
+
+  o.Watch =
+      app.add_option("--watch", batch.WatchFolders,
+                     Wrapped("Watch FOLDER (may be repeated; with --recursive its subfolders "
+                             "too, and with --keep-folders each output goes to the same place "
+                             "below DIR) and convert each media file that "
+                             "lands in it, into --output-dir, once it has not changed for two "
+                             "seconds and no program writes it any more; files there already are "
+                             "taken too. A file is converted once: those taken are remembered "
+                             "by path, size and time in $XDG_STATE_HOME/trovenix/watched-files "
+                             "(~/.local/state/...), outputs written into a watched folder are "
+                             "never taken. Runs until SIGINT or SIGTERM, which stops the row "
+                             "under way as Ctrl-C does; exit status 1 when a row failed, else "
+                             "0."))
+          ->type_name("FOLDER")
+          ->allow_extra_args(false)
           ->group(batchGroup);
 
   const std::string listGroup = "Lists";
@@ -285,19 +305,30 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
   const std::pair<CLI::Option*, TMode> keys[] = {{o.Probe, TMode::Probe},
                                                  {o.Input, TMode::Engine},
                                                  {o.OutputDir, TMode::Batch},
+                                                 {o.Watch, TMode::Watch},
                                                  {o.ListFormats, TMode::ListFormats},
                                                  {o.ShowChoices, TMode::ShowChoices}};
   CLI::Option* key = nullptr;
   for (const auto& [option, mode] : keys) {
     if (option->count() == 0) continue;
+    // Watching converts as the batch does, into its --output-dir.
+    if (mode == TMode::Batch && o.Watch->count() > 0) continue;
     if (key) return key->get_name() + " and " + option->get_name() + " cannot be used together";
     key = option;
     line.Mode = mode;
   }
   if (!key)
-    return "say what to do: --probe, --input, --output-dir, --list-formats or --show-choices";
+    return "say what to do: --probe, --input, --output-dir, --watch, --list-formats or "
+           "--show-choices";
 
   using enum TMode;
+  if (line.Mode == Watch) {
+    if (o.OutputDir->count() == 0) return "--watch needs --output-dir";
+    if (o.Files->count() > 0) return "--watch takes no FILE";
+    if (o.Shard->count() > 0) return "--shard does not go with --watch";
+  }
+  // Beyond that, watching takes the batch's options.
+  const TMode mode = line.Mode == Watch ? Batch : line.Mode;
   const std::pair<CLI::Option*, std::vector<TMode>> belongs[] = {
       {o.Files, {Probe, Batch, ShowChoices}},
       {o.Output, {Engine}},
@@ -316,7 +347,7 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
       {o.KeepFolders, {Batch}},
   };
   for (const auto& [option, modes] : belongs) {
-    if (option->count() == 0 || std::find(modes.begin(), modes.end(), line.Mode) != modes.end())
+    if (option->count() == 0 || std::find(modes.begin(), modes.end(), mode) != modes.end())
       continue;
     if (option == o.Files) return key->get_name() + " takes no FILE";
     return option->get_name() + " does not go with " + key->get_name();

@@ -12,7 +12,7 @@
 
 namespace trovenix::cli {
 
-enum class TMode { Probe, Engine, Batch, ListFormats, ShowChoices };
+enum class TMode { Probe, Engine, Batch, ListFormats, ShowChoices, Watch };
 
 struct TCommandLine {
   TMode Mode = TMode::Probe;

@@ -22,6 +22,12 @@ bool TConsoleBatchList::AllDone() const {
   return true;
 }
 
+bool TConsoleBatchList::AnyFailed() const {
+  for (const TRow& row : rows_)
+    if (row.Outcome == TRowOutcome::Fail) return true;
+  return false;
+}
+
 void TConsoleBatchList::SetProgressCell(int row, const std::string& text) {
   if (text.empty()) At(row).Outcome = TRowOutcome::None;
 }
@@ -37,10 +43,12 @@ void TConsoleBatchList::SetOutcome(int row, TRowOutcome outcome, const std::stri
   out_ << std::endl;
   if (outcome == TRowOutcome::Done && !reason.empty())
     std::cerr << r.Source << ": " << reason << std::endl;
+  if (OnRowEnded) OnRowEnded(row, outcome);
 }
 
 void TConsoleBatchList::RowOutputChosen(int row, const std::string& outputFile) {
   At(row).Output = outputFile;
+  if (OnOutputChosen) OnOutputChosen(outputFile);
 }
 
 }  // namespace trovenix::cli

@@ -2,6 +2,7 @@
 // and one printed line per row as soon as it ends.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ class TConsoleBatchList final : public IBatchList {
               const std::string& estimate = {}, const std::string& subfolder = {});
   // Every row ended Done (or was skipped).
   bool AllDone() const;
+  // Some row ended Fail.
+  bool AnyFailed() const;
+  // Told of every output chosen and every row's end, after the list.
+  std::function<void(const std::string& outputFile)> OnOutputChosen;
+  std::function<void(int row, TRowOutcome outcome)> OnRowEnded;
 
   int RowCount() const override { return static_cast<int>(rows_.size()); }
   bool Checked(int) const override { return true; }

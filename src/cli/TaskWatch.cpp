@@ -20,12 +20,15 @@ void OnInterrupt(int) {
 }  // namespace
 
 bool ServeUntil(TEventLoop& loop, const std::function<void()>& start,
-                const std::function<void()>& interrupt, const std::function<bool()>& done) {
+                const std::function<void()>& interrupt, const std::function<bool()>& done,
+                bool alsoTerminate) {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   struct sigaction previous {};
   sigaction(SIGINT, &action, &previous);
+  struct sigaction previousTerminate {};
+  if (alsoTerminate) sigaction(SIGTERM, &action, &previousTerminate);
   Started = std::chrono::steady_clock::now();
   bool stopping = false;
   start();
@@ -39,6 +42,7 @@ bool ServeUntil(TEventLoop& loop, const std::function<void()>& start,
       },
       std::chrono::hours(24 * 365));
   sigaction(SIGINT, &previous, nullptr);
+  if (alsoTerminate) sigaction(SIGTERM, &previousTerminate, nullptr);
   return Interrupted;
 }
 

@@ -20,10 +20,11 @@ bool RunTasksUntil(TEngineComponent& component, TEventLoop& loop, int threadCoun
                    const std::function<bool()>& done);
 
 // The same for any start: start() runs first, then the loop is served until
-// done() answers true; the first Ctrl-C calls interrupt() once. Returns true
-// when interrupted.
+// done() answers true; the first Ctrl-C calls interrupt() once (and so does
+// SIGTERM when alsoTerminate). Returns true when interrupted.
 bool ServeUntil(TEventLoop& loop, const std::function<void()>& start,
-                const std::function<void()>& interrupt, const std::function<bool()>& done);
+                const std::function<void()>& interrupt, const std::function<bool()>& done,
+                bool alsoTerminate = false);
 
 // Milliseconds since RunTasksUntil or ServeUntil started.
 long long ElapsedMs();

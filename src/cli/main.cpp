@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     case TMode::Engine:
       return RunEngineCommand(line.Engine);
     case TMode::Batch:
+    case TMode::Watch:
       return RunBatchCommand(line.Batch);
     case TMode::ListFormats:
       return RunListFormats(std::cout);

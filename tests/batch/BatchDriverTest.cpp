@@ -425,5 +425,36 @@ TEST_F(BatchDriverTest, ConvertRightAfterStopConvertsEveryRowAgain) {
   EXPECT_EQ(messages.Infos, std::vector<std::string>{AllDone});
 }
 
+// A batch that waits for rows: it starts with none, converts each row added
+// while it runs (also after it had run dry), and ends only with Stop.
+TEST_F(BatchDriverTest, WaitingBatchTakesRowsAddedWhileItRunsUntilStop) {
+  settings.WaitForRows = true;
+  driver->ConvertClick(settings);
+  EXPECT_TRUE(messages.Infos.empty());
+  EXPECT_TRUE(driver->Busy());
+  EXPECT_FALSE(driver->Converting());
+  for (int round = 0; round < 2; ++round) {
+    // Ticks while nothing is there change nothing.
+    for (int tick = 0; tick < 5; ++tick) driver->IdleTimerTick();
+    EXPECT_FALSE(driver->Converting());
+    EXPECT_TRUE(driver->Busy());
+    AddRows({true});
+    driver->IdleTimerTick();
+    EXPECT_FALSE(driver->Converting());  // the second tick starts it, as between rows
+    driver->IdleTimerTick();
+    EXPECT_TRUE(driver->Converting());
+    ServeRow();
+    EXPECT_FALSE(driver->BatchFinished());
+  }
+  EXPECT_EQ(DoneRows(), (std::vector<std::string>{"0=Done", "1=Done"}));
+  EXPECT_NE(list.Rows[0].Output, list.Rows[1].Output);
+  EXPECT_TRUE(driver->Busy());
+  driver->StopClick();
+  EXPECT_FALSE(driver->Busy());
+  EXPECT_TRUE(messages.Questions.empty());
+  EXPECT_TRUE(messages.Infos.empty());
+  EXPECT_EQ(view.Ends, std::vector<TBatchEnd>{TBatchEnd::Stopped});
+}
+
 }  // namespace
 }  // namespace trovenix::test

@@ -136,6 +136,12 @@ TEST(CommandLine, ModesDoNotMix) {
       {"--output-dir . --keep-folders a.mp4", "--keep-folders needs --recursive"},
       {"--input a.mp4 --output b.mp4 --option \"$(printf 'vcodec=copy\\nacodec=copy')\"",
        "line breaks"},
+      {"--watch .", "--watch needs --output-dir"},
+      {"--watch . --output-dir . a.mp4", "--watch takes no FILE"},
+      {"--watch . --output-dir . --shard 1/2", "--shard does not go with --watch"},
+      {"--watch . --output-dir . --option vcodec=copy", "--option does not go with --watch"},
+      {"--watch . --probe a.mp4", "--probe and --watch cannot be used together"},
+      {"--watch nowhere --output-dir .", "--watch needs a folder: \"nowhere\" is none"},
   };
   for (const auto& c : cases) {
     const TRun run = RunIn(folder, c.Args);
@@ -172,6 +178,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
                                  "--list-formats",
                                  "--show-choices",
                                  "--version",
+                                 "--watch FOLDER",
                                  "After --, every argument is a FILE",
                                  "A folder is refused"})
     EXPECT_NE(text.find(name), std::string::npos) << name;
