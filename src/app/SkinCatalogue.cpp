@@ -1,19 +1,14 @@
 #include "app/SkinCatalogue.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "base/Text.h"
+
 namespace trovenix {
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // Alphabetical as a user reads it; names differing only in case still get a
 // fixed order.

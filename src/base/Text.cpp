@@ -1,5 +1,7 @@
 #include "base/Text.h"
 
+#include <cctype>
+
 namespace trovenix {
 
 std::string Trim(std::string_view text, std::string_view blanks) {
@@ -10,6 +12,11 @@ std::string Trim(std::string_view text, std::string_view blanks) {
 
 std::string Trim(const char* text, std::string_view blanks) {
   return Trim(std::string_view(text ? text : ""), blanks);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 }  // namespace trovenix

@@ -25,4 +25,8 @@ std::string Trim(std::string_view text, std::string_view blanks = " ");
 // The same for a C text; a null pointer is an empty text.
 std::string Trim(const char* text, std::string_view blanks = " ");
 
+// The text with its letters in lower case, byte by byte as the C library's
+// tolower sees them.
+std::string Lower(std::string text);
+
 }  // namespace trovenix

@@ -1,12 +1,13 @@
 #include "batch/FitRun.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "base/Text.h"
 
 namespace trovenix {
 namespace {
@@ -23,11 +24,6 @@ constexpr double FirstPassShare = 1.1;
 std::string MegabytesText(std::int64_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f MB", static_cast<double>(bytes) / 1e6);
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 

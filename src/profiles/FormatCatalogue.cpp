@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "base/Text.h"
 #include "profiles/ChoiceLists.h"
 #include "profiles/FitFormats.h"
 #include "profiles/FormatTable.h"
@@ -14,11 +15,6 @@ namespace trovenix {
 namespace {
 
 constexpr int DefaultDropDownCount = 25;
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 int DropDownCountFromSetting(const TFormatChangeHooks& hooks) {
   if (!hooks.ReadDropDownItems) return DefaultDropDownCount;

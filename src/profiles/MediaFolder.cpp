@@ -1,7 +1,6 @@
 #include "profiles/MediaFolder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -10,14 +9,6 @@
 #include "profiles/OpenDialogFilter.h"
 
 namespace trovenix {
-namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-}  // namespace
 
 const std::vector<std::string>& SupportedExtensions() {
   static const std::vector<std::string> extensions = [] {

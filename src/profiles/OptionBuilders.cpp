@@ -1,6 +1,5 @@
 #include "profiles/OptionBuilders.h"
 
-#include <cctype>
 #include <charconv>
 
 #include "base/Text.h"
@@ -8,11 +7,6 @@
 
 namespace trovenix {
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // Decimal integer with an optional sign, nothing else around it.
 int ToInteger(const std::string& digits, const char* what, const std::string& choice) {
