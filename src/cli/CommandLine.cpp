@@ -255,7 +255,8 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
   o.Recursive =
       app.add_flag("--recursive", batch.Recursive,
                    Wrapped("A FILE that is a folder stands for the media files in it and its "
-                           "subfolders (those the window's open dialog offers), sorted by path; "
+                           "subfolders (those the window's open dialog offers, and .mkv, .webm, "
+                           ".flac, .opus and the like), sorted by path; "
                            "a folder without any is said on standard error and the others go "
                            "on. Links to folders are not followed, nor is DIR when it lies in "
                            "the tree. With --watch: the subfolders of FOLDER are watched too."))
