@@ -649,8 +649,25 @@ bool TForm1::DropPaths(const std::vector<std::string>& paths) {
   if (BatchBusy() || model_.AddingFiles || terminated_) return false;
   ClearAllTasks();
   fileList_.ClearProgressAndFrames();
-  // Outputs written into a folder of the tree are not sources.
-  AddFiles(ExpandDroppedPaths(paths, Trim(model_.OutputFolder)));
+  std::vector<TTreeFile> files;
+  {
+    // A large tree takes a while to walk: the window answers meanwhile, as
+    // during the add step, whose commands wait for it.
+    model_.AddingFiles = true;
+    struct TDone {
+      bool& Flag;
+      ~TDone() { Flag = false; }
+    } done{model_.AddingFiles};
+    QElapsedTimer served;
+    served.start();
+    // Outputs written into a folder of the tree are not sources.
+    files = ExpandDroppedPaths(paths, Trim(model_.OutputFolder), [&served] {
+      if (served.elapsed() < 50) return;
+      QCoreApplication::processEvents();
+      served.restart();
+    });
+  }
+  AddFiles(files);
   return true;
 }
 

@@ -40,13 +40,15 @@ const std::vector<std::string>& TreeMediaExtensions() {
 
 std::vector<TTreeFile> MediaFilesInTree(const std::string& folder,
                                         const std::vector<std::string>& extensions,
-                                        std::string* error, const std::string& leftOut) {
+                                        std::string* error, const std::string& leftOut,
+                                        const std::function<void()>& onEntry) {
   namespace fs = std::filesystem;
   std::vector<TTreeFile> files;
   std::error_code ec;
   fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
   if (error) *error = ec ? ec.message() : std::string();
   for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+    if (onEntry) onEntry();
     std::error_code typeError, sameError;
     if (!leftOut.empty() && it->is_directory(typeError) && !it->is_symlink(typeError) &&
         fs::equivalent(it->path(), leftOut, sameError)) {

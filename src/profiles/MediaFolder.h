@@ -2,6 +2,7 @@
 // "All Supported Files" entry names.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,13 @@ struct TTreeFile {
 // that cannot be read are skipped. error, when given, receives why folder
 // itself could not be read (empty when it could). A subfolder that is the
 // folder leftOut (the output folder of a batch, whose files are outputs) is
-// not walked.
+// not walked. onEntry, when given, runs for every entry the walk meets (a
+// window serves its events there while a large tree is walked).
 std::vector<TTreeFile> MediaFilesInTree(const std::string& folder,
                                         const std::vector<std::string>& extensions,
                                         std::string* error = nullptr,
-                                        const std::string& leftOut = {});
+                                        const std::string& leftOut = {},
+                                        const std::function<void()>& onEntry = {});
 
 // The paths of MediaFilesInTree.
 std::vector<std::string> MediaFilesInFolder(const std::string& folder,

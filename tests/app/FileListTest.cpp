@@ -182,7 +182,10 @@ TEST(DroppedFilesTest, AFolderGivesItsMediaFilesAndThoseOfItsSubfoldersInNameOrd
   EXPECT_TRUE(MediaFilesInFolder(r + "/missing", SupportedExtensions()).empty());
   // A folder's walk also takes today's containers, which the dialog's filter
   // does not name.
-  const auto whole = ExpandDroppedPaths({r});
+  // The walk tells of every entry it meets, so the window can answer during it.
+  int met = 0;
+  const auto whole = ExpandDroppedPaths({r}, {}, [&met] { ++met; });
+  EXPECT_EQ(met, 11);  // eight files and three folders
   EXPECT_TRUE(std::any_of(whole.begin(), whole.end(),
                           [&](const TTreeFile& file) { return file.Path == r + "/d.mkv"; }));
 }
