@@ -147,7 +147,9 @@ void TFileListModel::AppendRow(TFileListRow row) {
 }
 
 void TFileListModel::SetOutputColumn(const std::string& tag) {
-  for (TFileListRow& row : rows_) row.Output = tag;
+  // A watched folder's row keeps the tag of its own format.
+  for (TFileListRow& row : rows_)
+    if (row.WatchFormat.empty()) row.Output = tag;
   if (!rows_.empty())
     emit dataChanged(index(0, colOutput), index(static_cast<int>(rows_.size()) - 1, colOutput),
                      {Qt::DisplayRole});
@@ -169,6 +171,7 @@ void TFileListModel::SetProgress(int row, const std::string& text) {
 void TFileListModel::SetOutcome(int row, TRowOutcome outcome) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   TFileListRow& kept = rows_[static_cast<std::size_t>(row)];
+  kept.WatchWaiting = false;
   if (kept.Outcome == outcome && kept.Progress.empty() && !kept.Converting) return;
   kept.Progress.clear();
   kept.Outcome = outcome;
@@ -195,11 +198,17 @@ void TFileListModel::SetReason(int row, const std::string& reason) {
 void TFileListModel::SetOutputFile(int row, const std::string& file) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   TFileListRow& kept = rows_[static_cast<std::size_t>(row)];
+  kept.WatchWaiting = false;
   if (kept.OutputFile == file && kept.Converting) return;
   kept.OutputFile = file;
   kept.Converting = true;
   // No cell shows it; those who keep the list hear of it all the same.
   emit dataChanged(index(row, colFileName), index(row, colFileName), {Qt::UserRole});
+}
+
+void TFileListModel::SetWatchWaiting(int row, bool waiting) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  rows_[static_cast<std::size_t>(row)].WatchWaiting = waiting;
 }
 
 void TFileListModel::SetEstimatedSize(int row, const std::string& text) {

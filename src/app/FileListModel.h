@@ -60,6 +60,8 @@ class TFileListModel final : public QAbstractTableModel {
   void SetReason(int row, const std::string& reason);
   // The file the batch converts the row into.
   void SetOutputFile(int row, const std::string& file);
+  // Whether a watched folder's row waits for a batch of such rows.
+  void SetWatchWaiting(int row, bool waiting);
   // The size the row's output is estimated at.
   void SetEstimatedSize(int row, const std::string& text);
   // Files are added or a batch starts: every Progress and Frames cell empty,

@@ -37,6 +37,13 @@ struct TFileListRow {
   // The size the output is estimated at, as shown; empty when the format
   // cannot tell it beforehand.
   std::string EstimatedSize;
+  // A watched folder's file: the format (its display name) and the folder it
+  // is converted with and into, whatever the window shows; both empty for
+  // the user's own rows.
+  std::string WatchFormat;
+  std::string WatchOutputFolder;
+  // The watch added the row and no batch has taken it yet.
+  bool WatchWaiting = false;
 };
 
 // The Progress cell as shown: the outcome's word, else the percentage.

@@ -23,6 +23,8 @@
 #include "app/FFPlaybackPlayer.h"
 #include "app/Form4.h"
 #include "app/QtSnapSound.h"
+#include "app/WatchFoldersDialog.h"
+#include "app/WindowWatch.h"
 #include "base/Text.h"
 #include "batch/BatchMessages.h"
 #include "engine/OptionValues.h"
@@ -121,6 +123,13 @@ TForm1::TForm1(TForm1Services services, IUiThread& ui)
     keeper_ = std::make_unique<TListKeeper>(fileList_, services_.ListJournalPath);
     keeper_->Restore();
   }
+  // The folder watch hears of the outputs chosen and the rows that end.
+  batchList_.OnOutputChosen = [this](int, const std::string& output) {
+    if (watch_) watch_->OutputChosen(output);
+  };
+  batchList_.OnRowEnded = [this](int row, TRowOutcome outcome) {
+    if (watch_) watch_->RowEnded(row, outcome);
+  };
   ShowState();
 }
 
@@ -221,6 +230,7 @@ QFileDialog& TForm1::OpenDialog() {
 
 TForm1::~TForm1() {
   timerConvertAgain_.stop();
+  watch_.reset();
   // The player thread ends before the window's parts go.
   playback_.reset();
   // The driver lets go of the engine's events before the engine goes.
@@ -377,6 +387,7 @@ void TForm1::ConnectControls() {
   connect(ui_.ActionAdditionalOptions, &QAction::triggered, this, [this] {
     if (form4_) form4_->ShowBesideMainWindow();
   });
+  connect(ui_.ActionWatchFolders, &QAction::triggered, this, &TForm1::WatchFoldersClick);
   connect(ui_.ActionSkins, &QAction::triggered, this,
           [this] { services_.Dialogs.ShowSkinChooser(); });
   connect(ui_.ActionOpenHelp, &QAction::triggered, this,
@@ -496,6 +507,11 @@ void TForm1::showEvent(QShowEvent* event) {
   // settings restored).
   ComboOutputFormatChange(model_.Profile, Hooks());
   ShowState();
+  // The folders the settings name are watched while the window is open.
+  if (services_.WatchFolders) {
+    watch_ = std::make_unique<TWindowWatch>(*this, services_.WatchStorePath);
+    watch_->Watch(model_.WatchFolders);
+  }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -504,6 +520,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (watch_) watch_->Finish();
   // No event of the engine may reach a closing window: the tasks of a
   // stopped batch end first (a handler is never replaced while a task thread
   // may be running it).
@@ -573,7 +590,8 @@ void TForm1::AddFiles(const std::vector<std::string>& files) {
   AddFiles(alone);
 }
 
-void TForm1::AddFiles(const std::vector<TTreeFile>& files) {
+void TForm1::AddFiles(const std::vector<TTreeFile>& files,
+                      const std::function<void(TFileListRow&)>& seed) {
   if (terminated_) return;
   model_.AddingFiles = true;
   struct TDone {
@@ -628,6 +646,7 @@ void TForm1::AddFiles(const std::vector<TTreeFile>& files) {
       }
       // Only the cells are kept: the file is not held open while it waits.
       probe.Close();
+      if (seed) seed(row);
       probed.push_back(std::move(row));
       const bool shown = i + 1 == files.size() || sinceShown.elapsed() >= showAfterMs;
       if (shown) show();
@@ -726,8 +745,36 @@ void TForm1::ConvertClick() {
                          model_.Options.SkipExisting, model_.Options.KeepFolders});
 }
 
+void TForm1::ConvertWatchedRows() {
+  if (model_.AddingFiles || !driver_ || BatchBusy()) return;
+  UseLanes();
+  TBatchSettings settings{model_.OutputFolder, model_.Options.Overwrite, model_.Profile,
+                          model_.Options.SkipExisting, model_.Options.KeepFolders};
+  settings.OnlyWaitingRows = true;
+  driver_->ConvertClick(settings);
+}
+
+void TForm1::WatchFoldersClick() {
+  if (terminated_ || BatchBusy()) return;
+  if (!watchDialog_) watchDialog_ = new TWatchFoldersDialog(*this);
+  watchDialog_->ShowFolders(model_.WatchFolders);
+}
+
+void TForm1::SetWatchFolders(const std::vector<TFolderToWatch>& folders) {
+  model_.WatchFolders = folders;
+  try {
+    SaveWatchFolders(services_.Store, model_);
+  } catch (...) {
+    // A store that cannot be written keeps its old folders; these are
+    // watched all the same while the window is open.
+  }
+  if (watch_) watch_->Watch(folders);
+}
+
 void TForm1::StopClick() {
+  const bool busy = BatchBusy();
   if (driver_) driver_->StopClick();
+  if (watch_ && busy && !BatchBusy()) watch_->BatchStopped();
   ShowState();
 }
 

@@ -37,6 +37,8 @@
 namespace trovenix {
 
 class TForm4;
+class TWatchFoldersDialog;
+class TWindowWatch;
 
 // What the window uses of the rest of the program; tests pass their own.
 struct TForm1Services {
@@ -65,6 +67,11 @@ struct TForm1Services {
   IDesktopSession* Desktop = nullptr;
   // Opens the output folder in the file manager; null: the desktop's opener.
   IUrlOpener* Urls = nullptr;
+  // Where the files taken from watched folders are kept, so that none is
+  // converted twice; empty: only while the program runs.
+  std::string WatchStorePath = {};
+  // Whether the watched folders of the settings are watched.
+  bool WatchFolders = true;
 };
 
 inline constexpr const char* LibrariesMissingText =
@@ -122,7 +129,9 @@ class TForm1 final : public QMainWindow {
   // and gets a row, pending events are served after each.
   void AddFiles(const std::vector<std::string>& files);
   // The same for files found in folders, each row keeping its subfolder.
-  void AddFiles(const std::vector<TTreeFile>& files);
+  // seed, when given, completes each probed row before it joins the list.
+  void AddFiles(const std::vector<TTreeFile>& files,
+                const std::function<void(TFileListRow&)>& seed = {});
   // A drop of files and folders on the list; refused while a batch runs.
   bool DropPaths(const std::vector<std::string>& paths);
   // File > Add Folder and the list's menu: a folder picked, its media files
@@ -140,6 +149,19 @@ class TForm1 final : public QMainWindow {
   void StopClick();
   // File > Pause Conversions / Resume Conversions.
   void PauseClick();
+  // A batch of the rows the folder watch added and no batch took yet, each
+  // with its folder's format and output folder; the other rows are left as
+  // they are. Not while a batch or the add step runs.
+  void ConvertWatchedRows();
+  // Options > Watch Folders: the dialog, modal; its Done watches the folders
+  // at once and keeps them in the settings.
+  void WatchFoldersClick();
+  TWatchFoldersDialog* WatchFoldersDialog() { return watchDialog_; }
+  // The folders watched; null before the window is first shown, and when
+  // the services say not to watch.
+  TWindowWatch* FolderWatch() { return watch_.get(); }
+  // The dialog's Done: these folders are watched and kept.
+  void SetWatchFolders(const std::vector<TFolderToWatch>& folders);
   // A batch is under way (the driver's Busy), also between two rows.
   bool BatchBusy() const;
   TPlaybackControls& Playback() { return *playback_; }
@@ -204,6 +226,8 @@ class TForm1 final : public QMainWindow {
   TWindowPlaybackView playbackView_;
   std::unique_ptr<TPlaybackControls> playback_;
   std::unique_ptr<TListKeeper> keeper_;
+  std::unique_ptr<TWindowWatch> watch_;
+  TWatchFoldersDialog* watchDialog_ = nullptr;
   TForm4* form4_ = nullptr;
   std::string lastAddedFolder_;  // where Add Folder opens next
   bool terminated_ = false;

@@ -86,6 +86,7 @@ void BuildMenus(QMainWindow& window, TForm1Ui& ui) {
   ui.ActionExit = ui.MenuFile->addAction(QStringLiteral("Exit"));
   ui.MenuOptions = bar->addMenu(QStringLiteral("Options"));
   ui.ActionAdditionalOptions = ui.MenuOptions->addAction(QStringLiteral("Set Additional Options"));
+  ui.ActionWatchFolders = ui.MenuOptions->addAction(QStringLiteral("Watch Folders..."));
   ui.ActionSkins = bar->addAction(QStringLiteral("Skins"));
   ui.MenuHelp = bar->addMenu(QStringLiteral("Help"));
   ui.ActionOpenHelp = ui.MenuHelp->addAction(QStringLiteral("Open Help File"));

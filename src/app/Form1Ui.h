@@ -40,6 +40,7 @@ struct TForm1Ui {
   QAction* ActionExit = nullptr;
   QMenu* MenuOptions = nullptr;
   QAction* ActionAdditionalOptions = nullptr;
+  QAction* ActionWatchFolders = nullptr;
   QAction* ActionSkins = nullptr;  // the top-level item itself
   QMenu* MenuHelp = nullptr;
   QAction* ActionOpenHelp = nullptr;

@@ -19,8 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* Heading = "trovenix file list 1";
-// A list kept before rows had a subfolder has one field less.
-constexpr std::size_t FieldCount = 12;
+// A list kept before rows had a subfolder has one field less; one kept
+// before rows could come from a watched folder has two less than that.
+constexpr std::size_t FieldCount = 14;
+constexpr std::size_t FieldCountWithoutWatch = 12;
 constexpr std::size_t FieldCountWithoutSubfolder = 11;
 
 void AppendEscaped(std::string& out, const std::string& text) {
@@ -116,7 +118,8 @@ std::string SerialiseList(const std::vector<TFileListRow>& rows) {
     const std::string progress = ShownProgress(row);
     for (const std::string* field :
          {&row.FileName, &row.VideoSize, &row.FrameRate, &row.Duration, &row.Output, &progress,
-          &row.Frames, &row.Reason, &row.OutputFile, &row.Subfolder}) {
+          &row.Frames, &row.Reason, &row.OutputFile, &row.Subfolder, &row.WatchFormat,
+          &row.WatchOutputFolder}) {
       out += '\t';
       AppendEscaped(out, *field);
     }
@@ -150,7 +153,11 @@ std::optional<std::vector<TFileListRow>> ParseList(const std::string& text) {
     row.Frames = f[8];
     row.Reason = f[9];
     row.OutputFile = f[10];
-    if (f.size() >= FieldCount) row.Subfolder = f[11];
+    if (f.size() >= FieldCountWithoutWatch) row.Subfolder = f[11];
+    if (f.size() >= FieldCount) {
+      row.WatchFormat = f[12];
+      row.WatchOutputFolder = f[13];
+    }
     rows.push_back(std::move(row));
   }
   // A file cut short ends without its last line feed.

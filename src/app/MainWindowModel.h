@@ -6,9 +6,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/AdditionalOptions.h"
 #include "app/CommandControls.h"
+#include "batch/FoldersToWatch.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/ProfileState.h"
 
@@ -21,6 +23,9 @@ struct TMainWindowModel {
   std::string OutputFolder;      // text of the output folder box
   std::string LastPickedFolder;  // where the folder picker opens next
   bool AddingFiles = false;      // the add step runs (it serves events after each file)
+  // Options > Watch Folders: what lands in these is converted while the
+  // window is open.
+  std::vector<TFolderToWatch> WatchFolders;
 };
 
 // The format-change hooks of the window: the drop-down count follows the

@@ -26,6 +26,7 @@
 #include "app/QtUiThread.h"
 #include "app/SkinnedAppDialogs.h"
 #include "app/StartArguments.h"
+#include "batch/WatchStore.h"
 #include "player/Previewer.h"
 
 namespace trovenix {
@@ -114,6 +115,9 @@ int RunProgram(int argc, char** argv) {
   services.ListJournalPath =
       benchState ? BenchListJournalPath(*benchState) : DefaultListJournalPath();
   services.Desktop = &desktop;
+  services.WatchStorePath = DefaultWatchStorePath();
+  // A benchmark's conversions are its own.
+  services.WatchFolders = !bench.Active();
   TForm1 form1(std::move(services), uiThread);
   qtMessages.SetParent(&form1);
   folders.SetParent(&form1);

@@ -42,6 +42,12 @@ bool ReadChoices(const ISettingsStore& store, TMainWindowModel& model) {
 }  // namespace
 
 void LoadSettings(ISettingsStore& store, TSettingsSubject& subject) {
+  // Read first: a store rewritten because of a missing older value keeps
+  // the folders instead of losing them.
+  if (store.Contains(SettingWatchFolders)) {
+    const auto folders = store.ReadString(SettingWatchFolders);
+    if (folders) subject.Model.WatchFolders = ParseFoldersToWatch(*folders);
+  }
   if (!ReadChoices(store, subject.Model)) {
     SaveSettings(store, subject);
     return;
@@ -77,6 +83,12 @@ void SaveSettings(ISettingsStore& store, const TSettingsSubject& subject) {
   store.WriteInteger(SettingSkipExisting, model.Options.SkipExisting ? 1 : 0);
   store.WriteInteger(SettingKeepFolders, model.Options.KeepFolders ? 1 : 0);
   store.WriteInteger(SettingSimultaneous, model.Options.Simultaneous);
+  store.WriteString(SettingWatchFolders, FoldersToWatchText(model.WatchFolders));
+  store.Flush();
+}
+
+void SaveWatchFolders(ISettingsStore& store, const TMainWindowModel& model) {
+  store.WriteString(SettingWatchFolders, FoldersToWatchText(model.WatchFolders));
   store.Flush();
 }
 

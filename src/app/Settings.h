@@ -22,6 +22,8 @@ inline constexpr const char* SettingSkin = "Skin";
 inline constexpr const char* SettingSkipExisting = "SkipExistingOutputs";
 inline constexpr const char* SettingKeepFolders = "KeepFolderStructure";
 inline constexpr const char* SettingSimultaneous = "SimultaneousConversions";
+// The watched folders as one text (FoldersToWatchText); none when missing.
+inline constexpr const char* SettingWatchFolders = "WatchFolders";
 
 inline constexpr const char* DefaultSkin = "Elegance";
 
@@ -42,5 +44,9 @@ void LoadSettings(ISettingsStore& store, TSettingsSubject& subject);
 // Writes the six values from the current choices. A store that cannot be
 // written keeps what it had; nothing is reported.
 void SaveSettings(ISettingsStore& store, const TSettingsSubject& subject);
+
+// Writes the watched folders alone, at once: the dialog's Done keeps them
+// even if the program does not close normally.
+void SaveWatchFolders(ISettingsStore& store, const TMainWindowModel& model);
 
 }  // namespace trovenix

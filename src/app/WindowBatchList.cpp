@@ -11,11 +11,13 @@ void TWindowBatchList::RowOutputChosen(int row, const std::string& outputFile) {
   // A row converted again has no reason to fail yet.
   model_.SetReason(row, "");
   model_.SetOutputFile(row, outputFile);
+  if (OnOutputChosen) OnOutputChosen(row, outputFile);
 }
 
 void TWindowBatchList::SetOutcome(int row, TRowOutcome outcome, const std::string& reason) {
   model_.SetReason(row, reason);
   model_.SetOutcome(row, outcome);
+  if (OnRowEnded) OnRowEnded(row, outcome);
 }
 
 }  // namespace trovenix

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 #include <QTreeView>
+#include <functional>
+#include <string>
 
 #include "app/FileListModel.h"
 #include "batch/IBatchList.h"
@@ -25,6 +27,14 @@ class TWindowBatchList final : public IBatchList {
   void ScrollToRow(int row) override;
   void RowOutputChosen(int row, const std::string& outputFile) override;
   void SetOutcome(int row, TRowOutcome outcome, const std::string& reason) override;
+  std::string RowFormat(int row) const override { return At(row).WatchFormat; }
+  std::string RowOutputFolder(int row) const override { return At(row).WatchOutputFolder; }
+  bool RowWaiting(int row) const override { return At(row).WatchWaiting; }
+
+  // Told of each output chosen and each row that ended, after the list
+  // shows it (the folder watch listens); either may be empty.
+  std::function<void(int row, const std::string& outputFile)> OnOutputChosen;
+  std::function<void(int row, TRowOutcome outcome)> OnRowEnded;
 
  private:
   const TFileListRow& At(int row) const { return model_.Rows().at(static_cast<std::size_t>(row)); }

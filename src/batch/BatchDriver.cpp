@@ -10,6 +10,7 @@
 #include "engine/OptionValues.h"
 #include "media/AVProbe.h"
 #include "profiles/BatchRules.h"
+#include "profiles/FormatDefaults.h"
 #include "profiles/FormatTable.h"
 #include "profiles/ProfileState.h"
 #include "profiles/RowOptions.h"
@@ -152,27 +153,31 @@ void TBatchDriver::DoConvertClick(const TBatchSettings& settings) {
   inbox_->Deliver([this](const TBatchEvent& event) { HandleEvent(event); });
 
   for (int row = 0; row < list_.RowCount(); ++row) {
+    if (settings.OnlyWaitingRows && !list_.RowWaiting(row)) continue;
     list_.SetProgressCell(row, "");
     list_.SetFramesCell(row, "");
   }
-  if (list_.RowCount() == 0 && !settings.WaitForRows) {
-    messages_.Information(AddFilesFirstText);
-    return;
-  }
-  const std::string& folder = settings.OutputFolder;
-  if (folder.empty()) {
-    messages_.Information(SelectOutputFolderText);
-    view_.OpenFolderPicker();
-    return;
-  }
-  std::error_code ec;
-  if (!std::filesystem::is_directory(Trim(folder), ec)) {
-    messages_.Information(MissingFolderText(folder));
-    view_.OpenFolderPicker();
-    return;
+  if (!settings.OnlyWaitingRows) {
+    if (list_.RowCount() == 0 && !settings.WaitForRows) {
+      messages_.Information(AddFilesFirstText);
+      return;
+    }
+    const std::string& folder = settings.OutputFolder;
+    if (folder.empty()) {
+      messages_.Information(SelectOutputFolderText);
+      view_.OpenFolderPicker();
+      return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(Trim(folder), ec)) {
+      messages_.Information(MissingFolderText(folder));
+      view_.OpenFolderPicker();
+      return;
+    }
   }
 
   settings_ = settings;
+  rowProfiles_.clear();
   view_.ClosePreviewPlayer();
   for (TLane& lane : lanes_) lane.Converting = true;
   batchRunning_ = true;
@@ -203,9 +208,25 @@ int TBatchDriver::TakeRow() {
   const int count = list_.RowCount();
   if (nextRow_ >= count) return -1;
   int row = nextRow_;
-  while (!list_.Checked(row) && row < count - 1) ++row;
+  while (!Takes(row) && row < count - 1) ++row;
   nextRow_ = row + 1;
   return row;
+}
+
+bool TBatchDriver::Takes(int row) const {
+  return list_.Checked(row) && (!settings_.OnlyWaitingRows || list_.RowWaiting(row));
+}
+
+const TProfileState* TBatchDriver::RowProfile(int row) {
+  const std::string format = list_.RowFormat(row);
+  if (format.empty()) return &settings_.Profile;
+  auto found = rowProfiles_.find(format);
+  if (found == rowProfiles_.end()) {
+    std::optional<TProfileState> made = FormatWithDefaults(format);
+    if (!made) return nullptr;
+    found = rowProfiles_.emplace(format, std::move(*made)).first;
+  }
+  return &found->second;
 }
 
 void TBatchDriver::DoPrepareNextRow(TLane& lane) {
@@ -235,9 +256,14 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
   // A batch that waits for more rows has no last one.
   const bool lastRow = lane.LastRowReached && !settings_.WaitForRows;
 
-  if (!list_.Checked(row)) {
+  const TProfileState* rowProfile = Takes(row) ? RowProfile(row) : nullptr;
+  if (!Takes(row)) {
     lane.Converting = false;
-  } else if (const std::string existing = ExistingOutput(row); !existing.empty()) {
+  } else if (rowProfile == nullptr) {
+    view_.RowStarted(row);
+    RowFailedBeforeTask(lane, UnknownFormatText(list_.RowFormat(row)));
+    return;
+  } else if (const std::string existing = ExistingOutput(row, *rowProfile); !existing.empty()) {
     list_.RowOutputChosen(row, existing);
     view_.RowStarted(row);
     EndRow(row, TRowOutcome::Skip, SkippedText(existing));
@@ -255,7 +281,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
       std::set<std::string> reserved;
       for (const TLane& other : lanes_)
         if (&other != &lane && !other.Output.empty()) reserved.insert(other.Output);
-      const TProfileState& profile = settings_.Profile;
+      const TProfileState& profile = *rowProfile;
       lane.Output =
           OutputFileName(*folder, source, profile.OutputExtension, settings_.Overwrite, reserved);
       list_.RowOutputChosen(row, lane.Output);
@@ -292,7 +318,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
       if (lane.Fit && !lane.Fit->Fits()) {
         failed = true;
         failure = lane.Fit->Reason();
-      } else if (*folder != settings_.OutputFolder) {
+      } else if (*folder != settings_.OutputFolder || !list_.RowOutputFolder(row).empty()) {
         std::error_code made, there;
         std::filesystem::create_directories(*folder, made);
         if (!std::filesystem::is_directory(*folder, there)) {
@@ -334,21 +360,23 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
   if (lastRow) lane.BatchFinished = true;
 }
 
-std::string TBatchDriver::ExistingOutput(int row) const {
+std::string TBatchDriver::ExistingOutput(int row, const TProfileState& profile) const {
   if (!settings_.SkipExisting) return {};
   // A row whose folder is refused fails when it is prepared.
   const std::optional<std::string> folder = RowOutputFolder(row);
   if (!folder) return {};
   // The name the row's output has when nothing is in its way.
-  const std::string output = OutputFileName(*folder, Trim(list_.Caption(row)),
-                                            settings_.Profile.OutputExtension, true, {});
+  const std::string output =
+      OutputFileName(*folder, Trim(list_.Caption(row)), profile.OutputExtension, true, {});
   std::error_code error;
   return std::filesystem::exists(output, error) ? output : std::string();
 }
 
 std::optional<std::string> TBatchDriver::RowOutputFolder(int row) const {
-  if (!settings_.KeepFolders) return settings_.OutputFolder;
-  return KeptFolder(settings_.OutputFolder, list_.RowSubfolder(row));
+  const std::string own = list_.RowOutputFolder(row);
+  const std::string& top = own.empty() ? settings_.OutputFolder : own;
+  if (!settings_.KeepFolders) return top;
+  return KeptFolder(top, list_.RowSubfolder(row));
 }
 
 void TBatchDriver::RowFailedBeforeTask(TLane& lane, const std::string& reason) {
@@ -416,7 +444,8 @@ void TBatchDriver::EndBatch(TBatchEnd reason) {
       lane.Component->ClearTaskList();
   }
   view_.BatchEnded(reason);
-  if (reason == TBatchEnd::Completed) messages_.Information(AllCompletedText);
+  if (reason == TBatchEnd::Completed && !settings_.OnlyWaitingRows)
+    messages_.Information(AllCompletedText);
   view_.SetProgressBar(0);
   view_.EnableControls();
 }

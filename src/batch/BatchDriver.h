@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,12 +129,18 @@ class TBatchDriver {
   // The row a lane takes next: the first checked one from the shared cursor
   // on, or the last row; -1 when the cursor is past the end.
   int TakeRow();
+  // Whether the batch converts the row when it reaches it: checked, and
+  // waiting when the batch takes only waiting rows.
+  bool Takes(int row) const;
+  // What the row is converted with: its own format with that entry's first
+  // choices, or the batch's. Null for an own format the catalogue lacks.
+  const TProfileState* RowProfile(int row);
   // The output a row would be converted into when it exists already and the
   // batch skips such rows; empty otherwise.
-  std::string ExistingOutput(int row) const;
-  // The folder a row's output goes into: the output folder, or with
-  // KeepFolders the row's subfolder below it. Nothing when that subfolder
-  // would lead outside the output folder.
+  std::string ExistingOutput(int row, const TProfileState& profile) const;
+  // The folder a row's output goes into: the row's own output folder or the
+  // batch's, or with KeepFolders the row's subfolder below it. Nothing when
+  // that subfolder would lead outside the output folder.
   std::optional<std::string> RowOutputFolder(int row) const;
   // The row of a lane failed before its task could be made: the batch moves
   // on, or ends when this was the last row and no other lane converts.
@@ -150,6 +157,9 @@ class TBatchDriver {
   IMessageBoxes& messages_;
   ITimer& timer_;
   TBatchSettings settings_;  // of the batch under way or the last one
+  // The rows' own formats with their first choices, by display name, made
+  // when a batch first needs them.
+  std::map<std::string, TProfileState> rowProfiles_;
   std::vector<TLane> lanes_;
   std::shared_ptr<TBatchEventInbox> inbox_;
   bool userAborted_ = false;

@@ -19,4 +19,8 @@ std::string FolderNotMadeText(const std::string& folder, const std::string& why)
   return "Cannot make the folder \"" + folder + "\": " + why;
 }
 
+std::string UnknownFormatText(const std::string& format) {
+  return "The output format \"" + format + "\" is not in the list of formats";
+}
+
 }  // namespace trovenix

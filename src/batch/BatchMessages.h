@@ -21,6 +21,9 @@ std::string SubfolderOutsideText(const std::string& subfolder);
 // The folder a row's output goes into could not be made.
 std::string FolderNotMadeText(const std::string& folder, const std::string& why);
 
+// A row's own output format is no entry of the catalogue.
+std::string UnknownFormatText(const std::string& format);
+
 // The output folder as typed does not name a folder.
 std::string MissingFolderText(const std::string& folderText);
 

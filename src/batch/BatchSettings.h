@@ -23,6 +23,11 @@ struct TBatchSettings {
   // list later (a watched folder's new files), until Stop; an empty list
   // starts it too.
   bool WaitForRows = false;
+  // Only the checked rows the list marks as waiting are converted; the other
+  // rows and their cells are left as they are. Such rows bring their own
+  // output folder, so the batch's is not checked; and the batch ends without
+  // a message, as no one pressed Convert.
+  bool OnlyWaitingRows = false;
 };
 
 }  // namespace trovenix

@@ -36,6 +36,15 @@ class IBatchList {
 
   // Told before the row's task is created: the file it converts into.
   virtual void RowOutputChosen(int /*row*/, const std::string& /*outputFile*/) {}
+
+  // A row may bring its own output format (a display name of the catalogue,
+  // converted with that entry's first choices) and its own output folder:
+  // a watched folder's file. Empty: the batch's.
+  virtual std::string RowFormat(int /*row*/) const { return {}; }
+  virtual std::string RowOutputFolder(int /*row*/) const { return {}; }
+  // The row waits to be converted by a batch that takes only such rows
+  // (TBatchSettings::OnlyWaitingRows).
+  virtual bool RowWaiting(int /*row*/) const { return false; }
 };
 
 }  // namespace trovenix

@@ -48,7 +48,8 @@ bool SameRow(const TFileListRow& a, const TFileListRow& b) {
          a.FrameRate == b.FrameRate && a.Duration == b.Duration && a.Output == b.Output &&
          a.Progress == b.Progress && a.Outcome == b.Outcome && a.Frames == b.Frames &&
          a.Reason == b.Reason && a.OutputFile == b.OutputFile && a.Converting == b.Converting &&
-         a.Subfolder == b.Subfolder;
+         a.Subfolder == b.Subfolder && a.WatchFormat == b.WatchFormat &&
+         a.WatchOutputFolder == b.WatchOutputFolder;
 }
 
 TEST(ListJournalTest, RowsComeBackAsTheyWereAndDamagedTextsAreRefused) {
@@ -60,6 +61,8 @@ TEST(ListJournalTest, RowsComeBackAsTheyWereAndDamagedTextsAreRefused) {
   rows[0].OutputFile = "/out/plain.mp4";
   rows[0].Converting = true;
   rows[1].Subfolder = "deeper/still\tdeeper";
+  rows[1].WatchFormat = "MP3 - Mpeg Layer3 Audio (*.mp3)";
+  rows[1].WatchOutputFolder = "/out/watched\tfolder";
   const std::string text = SerialiseList(rows);
   const auto back = ParseList(text);
   ASSERT_TRUE(back);
@@ -109,9 +112,18 @@ TEST(ListJournalTest, AnEarlierListLoadsWithTheOutcomesOfItsWords) {
   EXPECT_TRUE((*rows)[4].Converting);
   std::string written = text;
   for (std::size_t at = written.find('\n', written.find('\n') + 1); at != std::string::npos;
-       at = written.find('\n', at + 2))
-    written.insert(at, "\t");
+       at = written.find('\n', at + 4))
+    written.insert(at, "\t\t\t");
   EXPECT_EQ(SerialiseList(*rows), written);
+
+  // A list kept with subfolders, before rows could come from a watched
+  // folder, keeps its subfolders.
+  const auto withSubfolder = ParseList(
+      "trovenix file list 1\n1\t0\t/v/a.avi\t320x240\t25\t00:00:01\tMP4\tDone\t25\t\t/out/"
+      "a.mp4\tseason 1\n");
+  ASSERT_TRUE(withSubfolder);
+  EXPECT_EQ(withSubfolder->at(0).Subfolder, "season 1");
+  EXPECT_TRUE(withSubfolder->at(0).WatchFormat.empty());
 }
 
 TEST(ListJournalTest, WriteReplacesTheFileAndAnUnreadableFileIsMovedAside) {

@@ -165,7 +165,8 @@ TEST_F(StartUpTest, MenusAndTheListMenuHoldTheirItemsAndSeparators) {
   EXPECT_EQ(texts(ui.MenuFile->actions()),
             (QStringList{"Add Files", "Add Folder", "-", "Convert", "Pause Conversions",
                          "Open Output Folder", "-", "Exit"}));
-  EXPECT_EQ(texts(ui.MenuOptions->actions()), (QStringList{"Set Additional Options"}));
+  EXPECT_EQ(texts(ui.MenuOptions->actions()),
+            (QStringList{"Set Additional Options", "Watch Folders..."}));
   EXPECT_EQ(texts(ui.MenuHelp->actions()),
             (QStringList{"Open Help File", "-", "Visit Qelvar Website", "-", "About"}));
   EXPECT_EQ(texts(ui.ListMenu->actions()),

@@ -113,6 +113,7 @@ class WindowFixture : public ::testing::Test {
     services.ListJournalPath = listJournalPath;
     services.Desktop = desktop;
     services.Urls = urls;
+    services.WatchStorePath = watchStorePath;
     form1 = std::make_unique<TForm1>(std::move(services), ui);
     form4 = std::make_unique<TForm4>(*form1);
   }
@@ -176,6 +177,8 @@ class WindowFixture : public ::testing::Test {
   std::string listJournalPath;
   IDesktopSession* desktop = nullptr;
   IUrlOpener* urls = nullptr;
+  // Where the folder watch keeps the files it took; empty: in memory only.
+  std::string watchStorePath;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm4> form4;
   std::unique_ptr<QTemporaryDir> batchOutput;

@@ -26,6 +26,10 @@ struct TFakeRow {
   std::string Output;
   std::string Failure;
   std::string Subfolder;
+  // A row of its own format and output folder, and whether it waits.
+  std::string Format;
+  std::string OwnOutputFolder;
+  bool Waiting = false;
 };
 
 class TFakeList final : public IBatchList {
@@ -69,7 +73,15 @@ class TFakeList final : public IBatchList {
   }
   void RowOutputChosen(int row, const std::string& outputFile) override {
     Rows.at(static_cast<std::size_t>(row)).Output = outputFile;
+    Rows.at(static_cast<std::size_t>(row)).Waiting = false;
   }
+  std::string RowFormat(int row) const override {
+    return Rows.at(static_cast<std::size_t>(row)).Format;
+  }
+  std::string RowOutputFolder(int row) const override {
+    return Rows.at(static_cast<std::size_t>(row)).OwnOutputFolder;
+  }
+  bool RowWaiting(int row) const override { return Rows.at(static_cast<std::size_t>(row)).Waiting; }
   void SetOutcome(int row, TRowOutcome outcome, const std::string& reason) override {
     Note();
     TFakeRow& kept = Rows.at(static_cast<std::size_t>(row));
