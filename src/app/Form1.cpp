@@ -747,6 +747,7 @@ void TForm1::ConvertClick() {
 
 void TForm1::ConvertWatchedRows() {
   if (model_.AddingFiles || !driver_ || BatchBusy()) return;
+  ClearAllTasks();
   UseLanes();
   TBatchSettings settings{model_.OutputFolder, model_.Options.Overwrite, model_.Profile,
                           model_.Options.SkipExisting, model_.Options.KeepFolders};
