@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/EscapedFields.h"
 #include "engine/MediaFiles.h"
 
 namespace trovenix {
@@ -24,59 +25,6 @@ constexpr const char* Heading = "trovenix file list 1";
 constexpr std::size_t FieldCount = 14;
 constexpr std::size_t FieldCountWithoutWatch = 12;
 constexpr std::size_t FieldCountWithoutSubfolder = 11;
-
-void AppendEscaped(std::string& out, const std::string& text) {
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-// The fields of one line; nothing when an escape is broken.
-std::optional<std::vector<std::string>> SplitFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\t') {
-      fields.emplace_back();
-    } else if (c == '\\') {
-      if (++i == line.size()) return std::nullopt;
-      switch (line[i]) {
-        case '\\':
-          fields.back() += '\\';
-          break;
-        case 't':
-          fields.back() += '\t';
-          break;
-        case 'n':
-          fields.back() += '\n';
-          break;
-        case 'r':
-          fields.back() += '\r';
-          break;
-        default:
-          return std::nullopt;
-      }
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
 
 std::optional<bool> Flag(const std::string& field) {
   if (field == "1") return true;
@@ -121,7 +69,7 @@ std::string SerialiseList(const std::vector<TFileListRow>& rows) {
           &row.Frames, &row.Reason, &row.OutputFile, &row.Subfolder, &row.WatchFormat,
           &row.WatchOutputFolder}) {
       out += '\t';
-      AppendEscaped(out, *field);
+      AppendEscapedField(out, *field);
     }
     out += '\n';
   }
@@ -134,7 +82,7 @@ std::optional<std::vector<TFileListRow>> ParseList(const std::string& text) {
   if (!std::getline(in, line) || line != Heading) return std::nullopt;
   std::vector<TFileListRow> rows;
   while (std::getline(in, line)) {
-    const auto fields = SplitFields(line);
+    const auto fields = SplitEscapedFields(line);
     // Fields a later version adds after these are left for it.
     if (!fields || fields->size() < FieldCountWithoutSubfolder) return std::nullopt;
     const auto& f = *fields;
