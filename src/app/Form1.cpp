@@ -52,6 +52,18 @@ void DisableSeparatorItems(QComboBox& box) {
       item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
 }
 
+// The add step is under way for as long as this lives.
+class TAddStep {
+ public:
+  explicit TAddStep(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TAddStep() { flag_ = false; }
+  TAddStep(const TAddStep&) = delete;
+  TAddStep& operator=(const TAddStep&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 TForm1::TForm1(TForm1Services services, IUiThread& ui)
@@ -569,11 +581,7 @@ void TForm1::AddClick() {
   IFileDialog& dialog = services_.OpenFiles ? *services_.OpenFiles : qtFileDialog_;
   std::vector<std::string> files;
   {
-    model_.AddingFiles = true;
-    struct TDone {
-      bool& Flag;
-      ~TDone() { Flag = false; }
-    } done{model_.AddingFiles};
+    const TAddStep addStep(model_.AddingFiles);
     try {
       files = dialog.ChooseFiles();
     } catch (...) {
@@ -593,11 +601,7 @@ void TForm1::AddFiles(const std::vector<std::string>& files) {
 void TForm1::AddFiles(const std::vector<TTreeFile>& files,
                       const std::function<void(TFileListRow&)>& seed) {
   if (terminated_) return;
-  model_.AddingFiles = true;
-  struct TDone {
-    bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{model_.AddingFiles};
+  const TAddStep addStep(model_.AddingFiles);
   TAVProbe& probe = engine_.Probe();
   // Painting the list costs several times a probe of a short file, and so
   // does laying it out again, which the view does over all its rows for each
@@ -672,11 +676,7 @@ bool TForm1::DropPaths(const std::vector<std::string>& paths) {
   {
     // A large tree takes a while to walk: the window answers meanwhile, as
     // during the add step, whose commands wait for it.
-    model_.AddingFiles = true;
-    struct TDone {
-      bool& Flag;
-      ~TDone() { Flag = false; }
-    } done{model_.AddingFiles};
+    const TAddStep addStep(model_.AddingFiles);
     QElapsedTimer served;
     served.start();
     // Outputs written into a folder of the tree are not sources.
