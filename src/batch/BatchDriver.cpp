@@ -7,6 +7,7 @@
 
 #include "base/Text.h"
 #include "batch/BatchMessages.h"
+#include "batch/QualityTexts.h"
 #include "engine/OptionValues.h"
 #include "media/AVProbe.h"
 #include "profiles/BatchRules.h"
@@ -22,6 +23,25 @@ TBatchDriver::TBatchDriver(const std::vector<TEngineComponent*>& lanes, IUiThrea
                            ITimer& timer)
     : ui_(ui), list_(list), view_(view), messages_(messages), timer_(timer) {
   AttachLanes(lanes);
+  checker_ = MakeChecker({});
+}
+
+std::unique_ptr<TQualityChecker> TBatchDriver::MakeChecker(TQualityChecker::TMeasure measure) {
+  return std::make_unique<TQualityChecker>(
+      ui_,
+      [this](int row, const TQualityScore& score) {
+        Guarded([this, row, score] { HandleQuality(row, score); });
+      },
+      std::move(measure));
+}
+
+void TBatchDriver::SetQualityMeasure(TQualityChecker::TMeasure measure) {
+  if (busy_ || batchRunning_) return;
+  checker_ = MakeChecker(std::move(measure));
+}
+
+bool TBatchDriver::OnlyCheckingQuality() const {
+  return batchRunning_ && checker_->Pending() > 0 && AllLanesFinished();
 }
 
 bool TBatchDriver::SetLanes(const std::vector<TEngineComponent*>& lanes) {
@@ -73,6 +93,8 @@ void TBatchDriver::AttachLanes(const std::vector<TEngineComponent*>& lanes) {
 }
 
 TBatchDriver::~TBatchDriver() {
+  // A check under way stops; its result is not told.
+  checker_.reset();
   inbox_->Close();
   if (batchRunning_) timer_.SetEnabled(false);
 }
@@ -177,6 +199,7 @@ void TBatchDriver::DoConvertClick(const TBatchSettings& settings) {
   }
 
   settings_ = settings;
+  checksShown_ = -1;
   rowProfiles_.clear();
   view_.ClosePreviewPlayer();
   for (TLane& lane : lanes_) lane.Converting = true;
@@ -388,9 +411,10 @@ void TBatchDriver::RowFailedBeforeTask(TLane& lane, const std::string& reason) {
     lane.IdleTicks = 0;
     return;
   }
-  // The batch ends at once, unless other lanes still convert.
+  // The batch ends at once, unless other lanes still convert or quality
+  // checks are still to end (the idle timer ends it then).
   lane.BatchFinished = true;
-  if (AllLanesFinished()) EndBatch(TBatchEnd::Completed);
+  if (AllLanesFinished() && checker_->Pending() == 0) EndBatch(TBatchEnd::Completed);
 }
 
 bool TBatchDriver::AllLanesFinished() const {
@@ -403,6 +427,13 @@ void TBatchDriver::DoIdleTimerTick() {
   // A tick already on its way when the timer was switched off.
   if (!batchRunning_) return;
   if (AllLanesFinished()) {
+    // The batch is complete once the figures of its rows are in: the list
+    // stays as it is until then, and the message comes after the last.
+    if (const int left = checker_->Pending(); left > 0) {
+      if (left != checksShown_) view_.SetStatusText(QualityChecksLeftText(left));
+      checksShown_ = left;
+      return;
+    }
     EndBatch(TBatchEnd::Completed);
     return;
   }
@@ -436,6 +467,12 @@ void TBatchDriver::EndBatch(TBatchEnd reason) {
     lane.BatchFinished = true;
     // A fit row between two passes has no task to stop: it ends here.
     if (lane.PassDue) EndLaneRow(lane, TRowOutcome::Abort, {});
+  }
+  // Checks still queued or under way stop; their rows hear of it.
+  for (const int row : checker_->AbortAll()) {
+    TQualityScore stopped;
+    stopped.Kind = TQualityScore::TKind::Aborted;
+    if (row >= 0 && row < list_.RowCount()) list_.SetQuality(row, stopped);
   }
   for (TLane& lane : lanes_) {
     if (reason == TBatchEnd::Stopped)
@@ -534,8 +571,10 @@ void TBatchDriver::HandleTerminate(TLane& lane, const TBatchEvent& event) {
                  lane.PrepareError.empty() ? event.Message : lane.PrepareError);
     else if (userAborted_)
       EndLaneRow(lane, TRowOutcome::Abort, {});
-    else
+    else {
+      QueueQualityCheck(lane);
       EndLaneRow(lane, TRowOutcome::Done, lane.FitNotes);
+    }
     return;
   }
   lane.AwaitingEnd = false;
@@ -613,6 +652,19 @@ void TBatchDriver::EndRow(int row, TRowOutcome outcome, const std::string& reaso
   if (row < 0 || row >= list_.RowCount()) return;
   list_.SetOutcome(row, outcome, reason);
   view_.RowEnded(row, outcome);
+}
+
+void TBatchDriver::QueueQualityCheck(const TLane& lane) {
+  const int row = lane.CurrentRow;
+  if (!settings_.CheckQuality || lane.Output.empty() || row < 0 || row >= list_.RowCount()) return;
+  // A source without pictures has nothing to compare.
+  if (Trim(list_.VideoSizeCell(row)).empty()) return;
+  list_.QualityCheckQueued(row);
+  checker_->Queue({row, Trim(list_.Caption(row)), lane.Output, {}});
+}
+
+void TBatchDriver::HandleQuality(int row, const TQualityScore& score) {
+  if (row >= 0 && row < list_.RowCount()) list_.SetQuality(row, score);
 }
 
 }  // namespace trovenix

@@ -28,6 +28,7 @@
 #include "batch/IBatchView.h"
 #include "batch/IMessageBoxes.h"
 #include "batch/ITimer.h"
+#include "batch/QualityChecker.h"
 #include "engine/EngineComponent.h"
 
 namespace trovenix {
@@ -82,6 +83,13 @@ class TBatchDriver {
   bool Busy() const { return batchRunning_; }
   // A task some lane started has not yet reported that all its tasks ended.
   bool AwaitingEnds() const;
+
+  // Quality checks of the batch queued or under way.
+  int QualityChecksPending() const { return checker_->Pending(); }
+  // Every row has ended and the batch waits only for its quality checks.
+  bool OnlyCheckingQuality() const;
+  // What the checks measure with (tests); only between batches.
+  void SetQualityMeasure(TQualityChecker::TMeasure measure);
 
  private:
   struct TLane {
@@ -150,6 +158,10 @@ class TBatchDriver {
   void EndBatch(TBatchEnd reason);
   // The one place a row ends: its outcome in the list, then the view told.
   void EndRow(int row, TRowOutcome outcome, const std::string& reason = {});
+  // The lane's row ended Done: its output is checked behind the conversions.
+  void QueueQualityCheck(const TLane& lane);
+  void HandleQuality(int row, const TQualityScore& score);
+  std::unique_ptr<TQualityChecker> MakeChecker(TQualityChecker::TMeasure measure);
 
   IUiThread& ui_;
   IBatchList& list_;
@@ -168,6 +180,8 @@ class TBatchDriver {
   int nextRow_ = 0;  // the shared cursor
   bool busy_ = false;
   std::deque<std::function<void()>> deferred_;
+  std::unique_ptr<TQualityChecker> checker_;
+  int checksShown_ = -1;  // the checks left the status bar shows
 };
 
 }  // namespace trovenix

@@ -28,6 +28,10 @@ struct TBatchSettings {
   // output folder, so the batch's is not checked; and the batch ends without
   // a message, as no one pressed Convert.
   bool OnlyWaitingRows = false;
+  // Each video row that ends Done has its output compared with its source
+  // (SSIM and PSNR), behind the conversions; the batch ends once the checks
+  // have.
+  bool CheckQuality = false;
 };
 
 }  // namespace trovenix

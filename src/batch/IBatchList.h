@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch/RowOutcome.h"
+#include "engine/QualityScore.h"
 
 namespace trovenix {
 
@@ -45,6 +46,12 @@ class IBatchList {
   // The row waits to be converted by a batch that takes only such rows
   // (TBatchSettings::OnlyWaitingRows).
   virtual bool RowWaiting(int /*row*/) const { return false; }
+
+  // The quality check (TBatchSettings::CheckQuality): a row that ended Done
+  // is told that its check is queued just before it is told its outcome,
+  // and told the check's score once it ended, failed or was stopped.
+  virtual void QualityCheckQueued(int /*row*/) {}
+  virtual void SetQuality(int /*row*/, const TQualityScore& /*score*/) {}
 };
 
 }  // namespace trovenix

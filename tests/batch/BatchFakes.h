@@ -11,6 +11,7 @@
 #include "batch/IBatchView.h"
 #include "batch/IMessageBoxes.h"
 #include "batch/ITimer.h"
+#include "batch/QualityTexts.h"
 #include "support/RowOutcomePrint.h"
 
 namespace trovenix::test {
@@ -89,6 +90,17 @@ class TFakeList final : public IBatchList {
     kept.Outcome = outcome;
     kept.Failure = reason;
     Writes.push_back(std::to_string(row) + ":Outcome=" + RowOutcomeText(outcome));
+  }
+  // The quality check: "row:QualityQueued" and "row:Quality=note".
+  std::vector<TQualityScore> Scores;
+  void QualityCheckQueued(int row) override {
+    Note();
+    Writes.push_back(std::to_string(row) + ":QualityQueued");
+  }
+  void SetQuality(int row, const TQualityScore& score) override {
+    Note();
+    Scores.push_back(score);
+    Writes.push_back(std::to_string(row) + ":Quality=" + QualityNoteText(score));
   }
   // Cell writes to a row after the Convert click cleared it.
   std::vector<std::string> WritesTo(int row) const {
