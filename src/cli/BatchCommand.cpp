@@ -27,6 +27,7 @@ int RunBatchCommand(const TBatchArgs& parsed) {
   settings.SkipExisting = parsed.SkipExisting;
   settings.Jobs = parsed.Jobs;
   settings.KeepFolders = parsed.KeepFolders;
+  settings.CheckQuality = parsed.CheckQuality;
   std::optional<TShard> shard;
   for (const std::string& folder : parsed.WatchFolders) {
     std::error_code error;

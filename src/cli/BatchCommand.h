@@ -20,6 +20,7 @@ struct TBatchArgs {
   bool KeepFolders = false;  // outputs at the same path below OutputDir as below the folder
   std::vector<std::string> Files;
   std::vector<std::string> WatchFolders;  // folders watched for new files instead of Files
+  bool CheckQuality = false;              // each converted video file compared with its source
 };
 
 // Runs the batch, or watches the folders. Returns 0 when every file

@@ -172,6 +172,7 @@ int RunBatch(const TBatchRunSettings& settings) {
   TBatchSettings batch{settings.OutputDir, settings.Overwrite, settings.Profile,
                        settings.SkipExisting, settings.KeepFolders};
   batch.WaitForRows = watching;
+  batch.CheckQuality = settings.CheckQuality;
   const bool interrupted = ServeUntil(
       loop,
       [&] {

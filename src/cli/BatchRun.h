@@ -25,6 +25,8 @@ struct TBatchRunSettings {
   std::vector<std::string> WatchFolders;
   bool WatchSubfolders =
       false;  // their subfolders too (their own below OutputDir with KeepFolders)
+  // TBatchSettings::CheckQuality.
+  bool CheckQuality = false;
 };
 
 // Adds the files to a list as the add step does, converts them and prints one

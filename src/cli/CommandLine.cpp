@@ -19,6 +19,7 @@ constexpr const char* Synopsis =
     "       trovenix-convert [--format NAME|POS] --output-dir DIR [--overwrite]\n"
     "                        [--skip-existing] [--recursive [--keep-folders]]\n"
     "                        [--choose CONTROL=ITEM]... [--volume 0..10] [--jobs N]\n"
+    "                        [--check-quality]\n"
     "                        [--shard K/N] FILE...\n"
     "       trovenix-convert --watch FOLDER... --output-dir DIR [--format NAME|POS]\n"
     "                        [batch options but --shard]\n"
@@ -127,6 +128,7 @@ struct TOptions {
   CLI::Option* SkipExisting;
   CLI::Option* Recursive;
   CLI::Option* KeepFolders;
+  CLI::Option* CheckQuality;
   CLI::Option* Watch;
   CLI::Option* ListFormats;
   CLI::Option* ShowChoices;
@@ -268,6 +270,16 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
                            "needed (with --recursive)."))
           ->group(batchGroup);
 
+  o.CheckQuality =
+      app.add_flag("--check-quality", batch.CheckQuality,
+                   Wrapped("Compare the output of each video file that converted with its "
+                           "source (scaled and turned as the output was) once it is done, "
+                           "behind the conversions at the lowest priority: its line gives the "
+                           "SSIM and PSNR (\"SSIM 0.981, PSNR 41.2 dB\") after \"Done\", and "
+                           "an SSIM under 0.95 is said on standard error too. The batch ends "
+                           "after the last check."))
+          ->group(batchGroup);
+
   o.Watch =
       app.add_option("--watch", batch.WatchFolders,
                      Wrapped("Watch FOLDER (may be repeated; with --recursive its subfolders "
@@ -346,6 +358,7 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
       {o.SkipExisting, {Batch}},
       {o.Recursive, {Batch}},
       {o.KeepFolders, {Batch}},
+      {o.CheckQuality, {Batch}},
   };
   for (const auto& [option, modes] : belongs) {
     if (option->count() == 0 || std::find(modes.begin(), modes.end(), mode) != modes.end())

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "batch/QualityTexts.h"
 #include "cli/TaskWatch.h"
 
 namespace trovenix::cli {
@@ -35,15 +36,36 @@ void TConsoleBatchList::SetProgressCell(int row, const std::string& text) {
 void TConsoleBatchList::SetOutcome(int row, TRowOutcome outcome, const std::string& reason) {
   TRow& r = At(row);
   r.Outcome = outcome;
+  r.Reason = reason;
+  r.Quality.clear();
+  // The line waits for the figures.
+  if (!(outcome == TRowOutcome::Done && r.QualityDue)) PrintRow(r);
+  if (OnRowEnded) OnRowEnded(row, outcome);
+}
+
+void TConsoleBatchList::SetQuality(int row, const TQualityScore& score) {
+  TRow& r = At(row);
+  if (!r.QualityDue) return;
+  r.QualityDue = false;
+  r.Quality = QualityNoteText(score);
+  if (QualityIsLow(score)) {
+    r.Quality = QualityFiguresText(score);
+    display_.Clear();
+    std::cerr << r.Source << ": SSIM under 0.95: the output looks unlike its source" << std::endl;
+  }
+  PrintRow(r);
+}
+
+void TConsoleBatchList::PrintRow(const TRow& r) {
   display_.Clear();
-  out_ << r.Source << "\t" << r.Output << "\t" << RowOutcomeText(outcome);
-  if ((outcome == TRowOutcome::Fail || outcome == TRowOutcome::Skip) && !reason.empty())
-    out_ << ": " << reason;
+  out_ << r.Source << "\t" << r.Output << "\t" << RowOutcomeText(r.Outcome);
+  if ((r.Outcome == TRowOutcome::Fail || r.Outcome == TRowOutcome::Skip) && !r.Reason.empty())
+    out_ << ": " << r.Reason;
+  if (!r.Quality.empty()) out_ << "\t" << r.Quality;
   if (!r.Estimate.empty()) out_ << "\testimated " << r.Estimate;
   out_ << std::endl;
-  if (outcome == TRowOutcome::Done && !reason.empty())
-    std::cerr << r.Source << ": " << reason << std::endl;
-  if (OnRowEnded) OnRowEnded(row, outcome);
+  if (r.Outcome == TRowOutcome::Done && !r.Reason.empty())
+    std::cerr << r.Source << ": " << r.Reason << std::endl;
 }
 
 void TConsoleBatchList::RowOutputChosen(int row, const std::string& outputFile) {

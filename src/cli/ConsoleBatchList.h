@@ -43,6 +43,10 @@ class TConsoleBatchList final : public IBatchList {
   void ScrollToRow(int) override {}
   void RowOutputChosen(int row, const std::string& outputFile) override;
   std::string RowSubfolder(int row) const override { return At(row).Subfolder; }
+  // A row whose quality is checked prints its line once the check ended,
+  // with the figures after its outcome.
+  void QualityCheckQueued(int row) override { At(row).QualityDue = true; }
+  void SetQuality(int row, const TQualityScore& score) override;
 
  private:
   struct TRow {
@@ -52,7 +56,11 @@ class TConsoleBatchList final : public IBatchList {
     TRowOutcome Outcome = TRowOutcome::None;
     std::string Estimate;
     std::string Subfolder;
+    bool QualityDue = false;
+    std::string Reason;   // of its outcome
+    std::string Quality;  // what its check says
   };
+  void PrintRow(const TRow& row);
   const TRow& At(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
   TRow& At(int row) { return rows_.at(static_cast<std::size_t>(row)); }
 

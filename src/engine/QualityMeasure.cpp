@@ -47,8 +47,18 @@ class TSourcePictures {
   const AVFrame& Nearest(std::int64_t sinceFirstUs) {
     const std::int64_t target = firstUs_ + sinceFirstUs;
     while ((ahead_ || ReadAhead()) && aheadUs_ <= target) Advance();
-    if (ahead_ && aheadUs_ - target < target - currentUs_) return *ahead_;
-    return *current_;
+    aheadUsed_ = ahead_ && aheadUs_ - target < target - currentUs_;
+    return aheadUsed_ ? *ahead_ : *current_;
+  }
+
+  // The pictures after the one Nearest gave last, one by one; null at the
+  // end of the range.
+  const AVFrame* Following() {
+    if (aheadUsed_) Advance();
+    aheadUsed_ = false;
+    if (!ahead_ && !ReadAhead()) return nullptr;
+    Advance();
+    return current_.get();
   }
 
  private:
@@ -76,6 +86,7 @@ class TSourcePictures {
   FramePtr current_, ahead_;
   std::int64_t currentUs_ = 0, aheadUs_ = 0, firstUs_ = 0;
   bool ended_ = false;
+  bool aheadUsed_ = false;  // Nearest gave the picture after the current one
 };
 
 TQualityScore Measure(const std::string& sourceFile, const std::string& outputFile,
@@ -105,10 +116,20 @@ TQualityScore Measure(const std::string& sourceFile, const std::string& outputFi
   if (!filters.Build(*picture, output.RotationDegrees(), *paired, sourceReader.RotationDegrees(),
                      error))
     return Ended(TKind::Failed, error);
+  FramePtr last;
   for (; picture; picture = output.Next()) {
     if (abort.load()) return Ended(TKind::Aborted, {});
     paired = &source.Nearest(output.TimeUs() - outputFirstUs);
     if (!filters.Compare(*picture, *paired, error)) return Ended(TKind::Failed, error);
+    last.reset(ff::av_frame_clone(picture));
+    if (!last) return Ended(TKind::Failed, "out of memory");
+  }
+  // Source pictures of the range after the output's last one are compared
+  // with that last one, as the filters do when their second input is the
+  // longer: an output that ends early shows in the figures.
+  while (const AVFrame* following = source.Following()) {
+    if (abort.load()) return Ended(TKind::Aborted, {});
+    if (!filters.Compare(*last, *following, error)) return Ended(TKind::Failed, error);
   }
   // A damaged end of the output costs its pictures, not the figures of those
   // before it.

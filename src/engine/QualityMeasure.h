@@ -19,7 +19,9 @@ namespace trovenix {
 // picture is compared with the source picture nearest to its time, the
 // earlier of two equally near. So an output of half the source's frame rate
 // is compared with every other source picture, and one of twice the rate
-// with each source picture twice.
+// with each source picture twice. Source pictures of the range after the
+// output's last picture are compared with that last picture, as the filters
+// do with a longer second input.
 //
 // Runs on the calling thread until the output's pictures end or abort is set
 // (looked at between pictures). Never throws; an output without pictures

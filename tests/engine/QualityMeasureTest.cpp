@@ -67,6 +67,11 @@ TEST_F(QualityMeasureTest, FiguresEqualTheFiltersOfTheProgram) {
        test::MakeClip("quality-half-rate.mp4",
                       "-i " + Source() + " -r 12.5 -c:v libx264 -crf 35 -pix_fmt yuv420p"),
        ""},
+      // The filters compare the source's last pictures with the output's last.
+      {"output ends early", Source(),
+       test::MakeClip("quality-short.mp4",
+                      "-i " + Source() + " -frames:v 20 -c:v libx264 -crf 35 -pix_fmt yuv420p"),
+       ""},
       // The program turns a source as its display matrix says, as the check does.
       {"turned source",
        test::MakeClip("quality-turned.mp4", "-i " + plain + " -c copy -metadata:s:v:0 rotate=90"),
