@@ -18,6 +18,8 @@ struct TAdditionalOptions {
   bool KeepFolders = false;
   // How many rows convert at the same time: 0 for "Auto", else 1 to 8.
   int Simultaneous = 0;
+  // Each converted video row's output is compared with its source.
+  bool CheckQuality = false;
   // How many entries the output-format list shows when dropped down.
   int DropDownItems = DropDownItemsDefault;
 

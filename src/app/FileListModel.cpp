@@ -1,7 +1,9 @@
 #include "app/FileListModel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMimeData>
+#include <QStyle>
 
 #include <array>
 
@@ -45,6 +47,13 @@ std::string Cell(const TFileListRow& row, int column) {
   }
 }
 
+// The style's warning sign; none without a widget application (a model on
+// its own in a test).
+QVariant WarningSign() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
+  return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+}
+
 }  // namespace
 
 QString TFileListModel::ColumnCaption(int column) {
@@ -73,10 +82,18 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
       if (index.column() == colFileName) return row.Checked ? Qt::Checked : Qt::Unchecked;
       return {};
     case Qt::ToolTipRole:
+      // A Done row's quality check, under what the conversion chose.
+      if (index.column() == colProgress && row.Outcome == TRowOutcome::Done && !row.Quality.empty())
+        return QString::fromStdString(row.Reason.empty() ? row.Quality
+                                                         : row.Reason + "\n" + row.Quality);
       if (index.column() == colProgress && !row.Reason.empty() &&
           (row.Outcome == TRowOutcome::Fail || row.Outcome == TRowOutcome::Error ||
            row.Outcome == TRowOutcome::Done || row.Outcome == TRowOutcome::Skip))
         return QString::fromStdString(row.Reason);
+      return {};
+    case Qt::DecorationRole:
+      if (index.column() == colProgress && row.Outcome == TRowOutcome::Done && row.QualityLow)
+        return WarningSign();
       return {};
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(
@@ -211,6 +228,16 @@ void TFileListModel::SetWatchWaiting(int row, bool waiting) {
   rows_[static_cast<std::size_t>(row)].WatchWaiting = waiting;
 }
 
+void TFileListModel::SetQuality(int row, const std::string& note, bool low) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  TFileListRow& kept = rows_[static_cast<std::size_t>(row)];
+  if (kept.Quality == note && kept.QualityLow == low) return;
+  kept.Quality = note;
+  kept.QualityLow = low;
+  emit dataChanged(index(row, colProgress), index(row, colProgress),
+                   {Qt::ToolTipRole, Qt::DecorationRole});
+}
+
 void TFileListModel::SetEstimatedSize(int row, const std::string& text) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   std::string& cell = rows_[static_cast<std::size_t>(row)].EstimatedSize;
@@ -227,6 +254,8 @@ void TFileListModel::ClearProgressAndFrames() {
     row.Reason.clear();
     row.OutputFile.clear();
     row.Converting = false;
+    row.Quality.clear();
+    row.QualityLow = false;
   }
   if (!rows_.empty())
     emit dataChanged(index(0, colProgress), index(static_cast<int>(rows_.size()) - 1, colFrames),

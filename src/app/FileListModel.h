@@ -62,6 +62,8 @@ class TFileListModel final : public QAbstractTableModel {
   void SetOutputFile(int row, const std::string& file);
   // Whether a watched folder's row waits for a batch of such rows.
   void SetWatchWaiting(int row, bool waiting);
+  // What the row's quality check says, and whether it warns.
+  void SetQuality(int row, const std::string& note, bool low);
   // The size the row's output is estimated at.
   void SetEstimatedSize(int row, const std::string& text);
   // Files are added or a batch starts: every Progress and Frames cell empty,

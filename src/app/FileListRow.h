@@ -44,6 +44,11 @@ struct TFileListRow {
   std::string WatchOutputFolder;
   // The watch added the row and no batch has taken it yet.
   bool WatchWaiting = false;
+  // What the row's quality check says (its figures, or why it could not
+  // check), shown in the Progress cell's tooltip; and whether the figures
+  // are low, shown as a warning sign in the cell.
+  std::string Quality;
+  bool QualityLow = false;
 };
 
 // The Progress cell as shown: the outcome's word, else the percentage.

@@ -527,6 +527,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A batch whose rows have all ended and that waits only for its quality
+  // checks stops them: nothing is lost but figures.
+  if (driver_ && driver_->OnlyCheckingQuality()) driver_->StopClick();
   // Not while a batch runs, also between two of its rows.
   if (BatchBusy()) {
     event->ignore();
@@ -741,8 +744,10 @@ void TForm1::ConvertClick() {
   // A stopped batch's tasks end first: the lanes change only between batches.
   if (!BatchBusy()) ClearAllTasks();
   UseLanes();
-  driver_->ConvertClick({model_.OutputFolder, model_.Options.Overwrite, model_.Profile,
-                         model_.Options.SkipExisting, model_.Options.KeepFolders});
+  TBatchSettings settings{model_.OutputFolder, model_.Options.Overwrite, model_.Profile,
+                          model_.Options.SkipExisting, model_.Options.KeepFolders};
+  settings.CheckQuality = model_.Options.CheckQuality;
+  driver_->ConvertClick(settings);
 }
 
 void TForm1::ConvertWatchedRows() {
@@ -752,6 +757,7 @@ void TForm1::ConvertWatchedRows() {
   TBatchSettings settings{model_.OutputFolder, model_.Options.Overwrite, model_.Profile,
                           model_.Options.SkipExisting, model_.Options.KeepFolders};
   settings.OnlyWaitingRows = true;
+  settings.CheckQuality = model_.Options.CheckQuality;
   driver_->ConvertClick(settings);
 }
 

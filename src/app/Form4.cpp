@@ -15,7 +15,7 @@ constexpr int DialogWidth = 372;
 // The controls of the group, one per line.
 constexpr int LineTop = 24;
 constexpr int LineStep = 30;
-constexpr int Lines = 5;
+constexpr int Lines = 6;
 constexpr int GroupHeight = LineTop + Lines * LineStep + 4;
 
 constexpr int LineY(int line) {
@@ -83,6 +83,15 @@ TForm4::TForm4(TForm1& mainWindow)
   label->setGeometry(72, LineY(4), DialogWidth - 100, 24);
   label->setBuddy(spinDropDownItems_);
 
+  const QString quality = QStringLiteral("Check quality after converting");
+  checkQuality_ = new QCheckBox(quality, group_);
+  checkQuality_->setAccessibleName(quality);
+  checkQuality_->setToolTip(
+      QStringLiteral("Each converted video is compared with its source (SSIM and PSNR, shown in "
+                     "the Progress cell's tooltip) while the next file converts; a warning sign "
+                     "marks one under SSIM 0.95"));
+  checkQuality_->setGeometry(12, LineY(5), DialogWidth - 40, 24);
+
   buttonDone_ = new QPushButton(QStringLiteral("Done"), this);
   buttonDone_->setAccessibleName(QStringLiteral("Done"));
   buttonDone_->setGeometry(DialogWidth - 8 - 90, 6 + GroupHeight + 14, 90, 26);
@@ -97,6 +106,8 @@ TForm4::TForm4(TForm1& mainWindow)
           [this](bool on) { main_.Model().Options.KeepFolders = on; });
   connect(comboSimultaneous_, &QComboBox::currentIndexChanged, this,
           [this](int index) { main_.Model().Options.Simultaneous = index < 0 ? 0 : index; });
+  connect(checkQuality_, &QCheckBox::toggled, this,
+          [this](bool on) { main_.Model().Options.CheckQuality = on; });
   connect(spinDropDownItems_, &QSpinBox::valueChanged, this, [this](int value) {
     SetDropDownItems(main_.Model(), value);
     main_.ShowState();
@@ -126,6 +137,8 @@ void TForm4::ShowState() {
   checkKeepFolders_->setChecked(options.KeepFolders);
   comboSimultaneous_->setCurrentIndex(options.Simultaneous);
   spinDropDownItems_->setValue(options.DropDownItems);
+  const QSignalBlocker quietQuality(checkQuality_);
+  checkQuality_->setChecked(options.CheckQuality);
 }
 
 void TForm4::ShowBesideMainWindow() {

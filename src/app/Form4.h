@@ -1,6 +1,7 @@
 // The Additional Options dialog: the overwrite choice, skipping files whose
 // output exists, keeping the folder structure, how many rows convert at the
-// same time, and the number of items the output-format list shows. Created once at start-up,
+// same time, the number of items the output-format list shows, and the quality check after
+// converting. Created once at start-up,
 // after the main window, when it also reads the settings; shown without blocking the main window,
 // always on top; its values take effect at once.
 #pragma once
@@ -25,6 +26,7 @@ class TForm4 final : public QDialog {
   QCheckBox* CheckKeepFolders() const { return checkKeepFolders_; }
   QComboBox* ComboSimultaneous() const { return comboSimultaneous_; }
   QSpinBox* SpinDropDownItems() const { return spinDropDownItems_; }
+  QCheckBox* CheckQuality() const { return checkQuality_; }
   QPushButton* ButtonDone() const { return buttonDone_; }
 
   // Options > Set Additional Options: centred on the main window, on top.
@@ -41,6 +43,7 @@ class TForm4 final : public QDialog {
   QComboBox* comboSimultaneous_ = nullptr;
   QSpinBox* spinDropDownItems_ = nullptr;
   QPushButton* buttonDone_ = nullptr;
+  QCheckBox* checkQuality_ = nullptr;
 };
 
 }  // namespace trovenix

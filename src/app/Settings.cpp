@@ -65,6 +65,10 @@ void LoadSettings(ISettingsStore& store, TSettingsSubject& subject) {
     const auto count = store.ReadInteger(SettingSimultaneous);
     options.Simultaneous = count && *count >= 1 && *count <= SimultaneousMost ? *count : 0;
   }
+  if (store.Contains(SettingCheckQuality)) {
+    const auto check = store.ReadInteger(SettingCheckQuality);
+    options.CheckQuality = check && *check != 0;
+  }
   const auto skin = store.ReadString(SettingSkin);
   if (skin && !Trim(*skin).empty())
     subject.SetSkin(*skin);
@@ -84,6 +88,7 @@ void SaveSettings(ISettingsStore& store, const TSettingsSubject& subject) {
   store.WriteInteger(SettingKeepFolders, model.Options.KeepFolders ? 1 : 0);
   store.WriteInteger(SettingSimultaneous, model.Options.Simultaneous);
   store.WriteString(SettingWatchFolders, FoldersToWatchText(model.WatchFolders));
+  store.WriteInteger(SettingCheckQuality, model.Options.CheckQuality ? 1 : 0);
   store.Flush();
 }
 

@@ -22,6 +22,8 @@ inline constexpr const char* SettingSkin = "Skin";
 inline constexpr const char* SettingSkipExisting = "SkipExistingOutputs";
 inline constexpr const char* SettingKeepFolders = "KeepFolderStructure";
 inline constexpr const char* SettingSimultaneous = "SimultaneousConversions";
+// Off when missing.
+inline constexpr const char* SettingCheckQuality = "CheckQualityAfterConverting";
 // The watched folders as one text (FoldersToWatchText); none when missing.
 inline constexpr const char* SettingWatchFolders = "WatchFolders";
 

@@ -1,5 +1,7 @@
 #include "app/WindowBatchList.h"
 
+#include "batch/QualityTexts.h"
+
 namespace trovenix {
 
 void TWindowBatchList::ScrollToRow(int row) {
@@ -10,6 +12,7 @@ void TWindowBatchList::ScrollToRow(int row) {
 void TWindowBatchList::RowOutputChosen(int row, const std::string& outputFile) {
   // A row converted again has no reason to fail yet.
   model_.SetReason(row, "");
+  model_.SetQuality(row, "", false);
   model_.SetOutputFile(row, outputFile);
   if (OnOutputChosen) OnOutputChosen(row, outputFile);
 }
@@ -18,6 +21,14 @@ void TWindowBatchList::SetOutcome(int row, TRowOutcome outcome, const std::strin
   model_.SetReason(row, reason);
   model_.SetOutcome(row, outcome);
   if (OnRowEnded) OnRowEnded(row, outcome);
+}
+
+void TWindowBatchList::QualityCheckQueued(int row) {
+  model_.SetQuality(row, QualityCheckingText, false);
+}
+
+void TWindowBatchList::SetQuality(int row, const TQualityScore& score) {
+  model_.SetQuality(row, QualityNoteText(score), QualityIsLow(score));
 }
 
 }  // namespace trovenix

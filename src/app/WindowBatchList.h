@@ -30,6 +30,8 @@ class TWindowBatchList final : public IBatchList {
   std::string RowFormat(int row) const override { return At(row).WatchFormat; }
   std::string RowOutputFolder(int row) const override { return At(row).WatchOutputFolder; }
   bool RowWaiting(int row) const override { return At(row).WatchWaiting; }
+  void QualityCheckQueued(int row) override;
+  void SetQuality(int row, const TQualityScore& score) override;
 
   // Told of each output chosen and each row that ended, after the list
   // shows it (the folder watch listens); either may be empty.
