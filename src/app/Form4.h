@@ -1,9 +1,9 @@
 // The Additional Options dialog: the overwrite choice, skipping files whose
 // output exists, keeping the folder structure, how many rows convert at the
-// same time, the number of items the output-format list shows, and the quality check after
-// converting. Created once at start-up,
-// after the main window, when it also reads the settings; shown without blocking the main window,
-// always on top; its values take effect at once.
+// same time, the number of items the output-format list shows, and the
+// quality check after converting. Created once at start-up, after the main
+// window, when it also reads the settings; shown without blocking the main
+// window, always on top; its values take effect at once.
 #pragma once
 
 #include <QCheckBox>
