@@ -3,7 +3,9 @@
 // Progress cell's tooltip, and a warning sign in the cell when they are low.
 #include <QIcon>
 #include <QTemporaryDir>
+#include <atomic>
 #include <regex>
+#include <thread>
 
 #include "WindowFixture.h"
 #include "app/Settings.h"
@@ -25,6 +27,8 @@ class QualityCheckTest : public WindowFixture {
     const QVariant sign = CellData(row, Qt::DecorationRole);
     return sign.isValid() && !sign.value<QIcon>().isNull();
   }
+
+  std::atomic<bool> checkBegun{false};
 };
 
 TEST_F(QualityCheckTest, TheOptionIsOffUntilChosenAndIsKept) {
@@ -85,6 +89,36 @@ TEST_F(QualityCheckTest, ADoneRowShowsItsFiguresAndALowOneAWarningSign) {
   messages.Informations.clear();
   ASSERT_TRUE(ServeEventsUntil([&] { return Informed("All Conversions Completed"); }, 120000));
   EXPECT_EQ(Tooltip(1), "");
+}
+
+// Every row has ended and the batch waits only for a check: closing the
+// window stops it instead of being refused, and the row says so.
+TEST_F(QualityCheckTest, ClosingTheWindowStopsTheChecksLeft) {
+  form1->Driver()->SetQualityMeasure(
+      [this](const TQualityChecker::TJob&, const std::atomic<bool>& abort) {
+        checkBegun = true;
+        while (!abort.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        TQualityScore score;
+        score.Kind = TQualityScore::TKind::Aborted;
+        return score;
+      });
+  files.Answers.push_back({MakeClip(
+      "quality-window-clean.avi",
+      "-f lavfi -i testsrc=size=160x120:rate=25 -t 1 -c:v mpeg4 -q:v 2 -pix_fmt yuv420p")});
+  form1->Ui().ButtonAddVideo->click();
+  form4->CheckQuality()->click();
+  QTemporaryDir out;
+  form1->Model().OutputFolder = out.path().toStdString();
+  form1->Ui().ButtonConvertNow->click();
+  ASSERT_TRUE(ServeEventsUntil(
+      [&] { return checkBegun.load() && form1->Driver()->OnlyCheckingQuality(); }, 120000));
+  EXPECT_EQ(Tooltip(0), "Checking quality...");
+
+  EXPECT_TRUE(form1->close());
+  EXPECT_FALSE(form1->Driver()->Busy());
+  EXPECT_EQ(form1->Driver()->QualityChecksPending(), 0);
+  EXPECT_EQ(Tooltip(0), "Quality check stopped");
+  EXPECT_FALSE(Informed("All Conversions Completed"));
 }
 
 }  // namespace
