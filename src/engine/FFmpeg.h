@@ -141,6 +141,8 @@ class TCustomFFmpeg : public TOptionState {
   void SetRecordingTime(std::int64_t us);
   void SetRecordingTimeMs(int ms);
   void SetStartTime(std::int64_t us);
+  // "exact" or "key"; anything else throws.
+  void SetCutStart(const std::string& value);
 
   // --- value handlers ---
 
@@ -300,6 +302,18 @@ class TCustomFFmpeg : public TOptionState {
   // The source's HDR10 metadata (from the stream, else its first picture)
   // handed to an x265 encoder.
   void CarryHdr10(TOutputStreamState& output, TInputStreamState& source);
+  // With "cut_ss": seeks the first input to the key picture at or before the
+  // output start time (back to the file's start when the container seeks
+  // past it); with "key" the start time moves back to that picture.
+  void SeekToCutStart();
+  // The packet or frame of the input lies at or after "to".
+  bool PastCutEnd(const TInputStreamState& input) const { return input.Pts >= EndTime; }
+  // Every sound and picture stream the outputs take is at or past "to".
+  bool AllPastCutEnd() const;
+  // Whether a packet of a copied stream is at or after the start time; with
+  // "cut_ss=key" by its presentation time, so that the key picture the cut
+  // starts at is taken although it is decoded before it is shown.
+  bool CopyStarted(const TInputStreamState& input, const AVPacket& packet) const;
   void CopyMetaDataMaps();
   void CopyChapters();
   void OpenBitstreamFilters();

@@ -32,6 +32,8 @@ inline constexpr int MaxStreams = 20;  // per input file, for the timestamp scal
 
 // Index of MaxFrames and of the codec option contexts by media type.
 enum TMediaKind : int { mkVideo = 0, mkAudio = 1, mkData = 2, mkSubtitle = 3, mkAttachment = 4 };
+// How an output start time ("ss") is reached ("cut_ss").
+enum TCutStart : int { csDecodeAll = 0, csExact = 1, csKey = 2 };
 
 struct TStreamMap {
   int FileIndex = 0;
@@ -173,6 +175,13 @@ struct TOptionState {
   // An encoder that makes a second sound track of a surround source, with
   // its channels ("surround_track").
   std::string SurroundTrackCodec;
+  // A cut of the source: "to" is the source position where writing ends
+  // (nothing at or after it is written). "cut_ss" with an output start time:
+  // "exact" seeks the source to the key picture at or before the start first
+  // and drops what lies before the start; "key" makes every stream start at
+  // that key picture, so that copied pictures begin decodable.
+  std::int64_t EndTime = std::numeric_limits<std::int64_t>::max();
+  int CutStart = 0;  // TCutStart
   std::array<std::array<double, MaxStreams>, MaxFiles> InputTsScale{};
   // Bitstream filter names for the next stream of each type; their contexts
   // are made when that stream is set up.

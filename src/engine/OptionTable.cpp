@@ -60,6 +60,8 @@ const std::array OptionTable{
     ROW("copy_all", t.CopyAllStreams = Flag(v)),
     ROW("every_track", t.EveryTrackChannels = Int(v)),
     ROW("surround_track", t.SurroundTrackCodec = v),
+    ROW("to", t.EndTime = t.ParseTime("to", v, true)),
+    ROW("cut_ss", t.SetCutStart(v)),
     ROW("t", t.SetRecordingTime(t.ParseTime("t", v, true))),
     ROW("fs", t.LimitFilesize = ParseInt64Value(v)),
     ROW("ss", t.StartTime = t.ParseTime("ss", v, true)),

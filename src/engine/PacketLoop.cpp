@@ -70,6 +70,7 @@ void TCustomFFmpeg::RunPacketLoop() {
     }
     if (chosen < 0) break;
     if (minOutPts >= static_cast<double>(RecordingTime) / 1000000.0) break;
+    if (EndTime != std::numeric_limits<std::int64_t>::max() && AllPastCutEnd()) break;
     if (LimitFilesize != 0 && OutputFiles[0]->Position() > LimitFilesize) break;
 
     AVFormatContext* file = InputFiles[chosen].get();

@@ -42,7 +42,7 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
     input.Pts = input.NextPts;
     input.NextPts += PacketDurationUs(input, packet->duration);
     RateEmulation(input);
-    if (StartTime == 0 || input.Pts >= StartTime)
+    if (CopyStarted(input, *packet) && !PastCutEnd(input))
       for (auto& output : Run.OutputStreams)
         if (output->SourceIndex == inputIndex) CopyPacket(*output, input, *packet);
     return 0;
@@ -62,7 +62,7 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
         ~Release() { ff::avsubtitle_free(s); }
       } release{&subtitle};
       input.Pts = input.NextPts;
-      if (StartTime == 0 || input.Pts >= StartTime)
+      if ((StartTime == 0 || input.Pts >= StartTime) && !PastCutEnd(input))
         DeliverDecoded(input, inputIndex, nullptr, &subtitle, packetPts);
     }
     return 0;
@@ -89,7 +89,7 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
     if (input.FilterSource) {
       frame->pts = input.Pts;
       FilterPicture(input, inputIndex, frame);
-    } else if (StartTime == 0 || input.Pts >= StartTime) {
+    } else if ((StartTime == 0 || input.Pts >= StartTime) && !PastCutEnd(input)) {
       DeliverDecoded(input, inputIndex, frame, nullptr, packetPts);
     }
     ff::av_frame_unref(frame);
@@ -110,7 +110,7 @@ void TCustomFFmpeg::FilterPicture(TInputStreamState& input, int inputIndex, AVFr
   AVFrame* filtered = input.FilteredPicture.get();
   while (ff::av_buffersink_get_frame(input.FilterSink, filtered) >= 0) {
     if (filtered->pts != AV_NOPTS_VALUE) input.Pts = filtered->pts;
-    if (StartTime == 0 || input.Pts >= StartTime) {
+    if ((StartTime == 0 || input.Pts >= StartTime) && !PastCutEnd(input)) {
       for (auto& output : Run.OutputStreams)
         if (output->SourceIndex == inputIndex && filtered->sample_aspect_ratio.num != 0) {
           if (output->Video)
@@ -176,6 +176,12 @@ void TCustomFFmpeg::CopyPacket(TOutputStreamState& output, TInputStreamState& in
   else
     copy->dts = reordered ? AV_NOPTS_VALUE : ff::av_rescale_q(input.Pts, MicrosecondBase, to);
   copy->duration = ff::av_rescale_q(packet.duration, from, to);
+  // A copied stream starts where the encoded ones do: at the start time.
+  if (StartTime > 0) {
+    const std::int64_t shift = ff::av_rescale_q(StartTime, MicrosecondBase, to);
+    if (copy->pts != AV_NOPTS_VALUE) copy->pts -= shift;
+    if (copy->dts != AV_NOPTS_VALUE) copy->dts -= shift;
+  }
   copy->pos = -1;
   WriteFrame(output, *copy);
   output.FrameNumber += 1;

@@ -107,6 +107,11 @@ void TCustomFFmpeg::SetupTranscode() {
     }
     streamTotal += count;
   }
+  // Before anything reads ahead: the run's packets begin where the cut does.
+  SeekToCutStart();
+  if (EndTime != std::numeric_limits<std::int64_t>::max())
+    TotalDurationMs = static_cast<int>(std::min<std::int64_t>(
+        std::min((EndTime - StartTime) / 1000, RecordingTime / 1000), INT32_MAX));
 
   // Every output needs a stream; maps must fit.
   int outputTotal = 0;
@@ -564,10 +569,12 @@ void TCustomFFmpeg::CopyChapters() {
     const AVChapter* chapter = input->chapters[i];
     if (chapter->time_base.num <= 0 || chapter->time_base.den <= 0) continue;
     const std::int64_t shift = ff::av_rescale_q(offset, AV_TIME_BASE_Q, chapter->time_base);
-    const std::int64_t limit =
-        RecordingTime == std::numeric_limits<std::int64_t>::max()
-            ? std::numeric_limits<std::int64_t>::max()
-            : ff::av_rescale_q(RecordingTime, AV_TIME_BASE_Q, chapter->time_base);
+    const std::int64_t length = EndTime == std::numeric_limits<std::int64_t>::max()
+                                    ? RecordingTime
+                                    : std::min(RecordingTime, EndTime - StartTime);
+    const std::int64_t limit = length == std::numeric_limits<std::int64_t>::max()
+                                   ? std::numeric_limits<std::int64_t>::max()
+                                   : ff::av_rescale_q(length, AV_TIME_BASE_Q, chapter->time_base);
     if (chapter->end <= shift || chapter->start - shift >= limit) continue;
     AVChapter** grown = static_cast<AVChapter**>(
         ff::av_realloc_array(output->chapters, output->nb_chapters + 1, sizeof(AVChapter*)));

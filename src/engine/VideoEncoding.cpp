@@ -64,6 +64,8 @@ void TCustomFFmpeg::FinishVideoSync(TOutputStreamState& output, const TInputStre
   std::int64_t endUs = input.NextPts - StartTime;
   if (RecordingTime != std::numeric_limits<std::int64_t>::max())
     endUs = std::min(endUs, RecordingTime);
+  if (EndTime != std::numeric_limits<std::int64_t>::max())
+    endUs = std::min(endUs, EndTime - StartTime);
   const int copies =
       output.Video->CopiesUntil(static_cast<double>(endUs) / 1000000.0, InputReachSeconds(input));
   if (copies <= 0) return;

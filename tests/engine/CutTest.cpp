@@ -1,0 +1,81 @@
+// A cut of the source by an output start time ("ss"), an end ("to") and how
+// the start is reached ("cut_ss"): measured on a clip whose pictures and
+// sound tell their time.
+#include <string>
+
+#include "TaskFixture.h"
+#include "support/CutMeasures.h"
+
+namespace trovenix {
+namespace {
+
+class Cut : public test::TaskTest {};
+
+TEST_F(Cut, ReencodedCutIsExactToThePictureAndKeepsTheSoundInStep) {
+  const std::string source = test::TellingClip();
+  // Decoding from the beginning and seeking first give the same cut.
+  for (const char* start : {static_cast<const char*>("exact"), static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(start ? start : "decoded from the beginning");
+    std::vector<std::pair<std::string, std::string>> options = {
+        {"ss", "2.5"}, {"to", "6"}, {"vcodec", "libx264"}, {"acodec", "aac"}};
+    if (start) options.emplace_back("cut_ss", start);
+    const std::string output = ConvertInto("cut-out", source, "exact.mp4", options);
+    const double picture = 1.0 / test::TellingClipRate;
+    EXPECT_EQ(test::FirstPictureOf(source, output), 50);  // the source's picture at 2.5 s
+    EXPECT_NEAR(test::PictureCount(output), 3.5 * test::TellingClipRate, 1);
+    EXPECT_NEAR(test::ProbeDurationSeconds(output), 3.5, picture);
+    EXPECT_NEAR(test::SoundOnsetSeconds(output), test::TellingClipToneAt - 2.5, picture);
+    EXPECT_EQ(task.TotalDurationMs, 3500);
+  }
+}
+
+TEST_F(Cut, CopiedPicturesStartAtTheKeyPictureBeforeTheStartAndSaySo) {
+  const std::string source = test::TellingClip();
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> options;
+  } cases[] = {
+      {"copy-all.mkv", {{"copy_all", "1"}}},
+      {"copy-video.mp4", {{"vcodec", "copy"}, {"acodec", "aac"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    auto options = c.options;
+    options.insert(options.end(), {{"ss", "2.5"}, {"to", "6"}, {"cut_ss", "key"}});
+    const std::string output = ConvertInto("cut-out", source, c.name, options);
+    const double picture = 1.0 / test::TellingClipRate;
+    // The key pictures lie at whole seconds: the copy starts at 2 s.
+    EXPECT_EQ(test::FirstPictureOf(source, output), 40);
+    EXPECT_NEAR(test::SoundOnsetSeconds(output), test::TellingClipToneAt - 2.0, picture);
+    // Up to the end, give or take the pictures decoded before they are shown.
+    EXPECT_NEAR(test::ProbeDurationSeconds(output), 4.0, 3 * picture);
+    EXPECT_TRUE(
+        Logged("Copied pictures start at the key picture at 2.000 s, 0.500 s before the "
+               "start of the cut (2.500 s)"));
+  }
+}
+
+TEST_F(Cut, CutsThatCannotBeMadeFailWithTheReason) {
+  const std::string source = test::TellingClip();
+  const struct {
+    const char* start;
+    const char* end;
+    const char* error;
+  } cases[] = {
+      {"12", "14", "The start of the cut (12.000 s) lies at or after the end of the source"},
+      {"5", "4", "The end of the cut (4.000 s) is not after its start (5.000 s)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    StartInto("cut-out", source, "refused.mp4",
+              {{"ss", c.start}, {"to", c.end}, {"cut_ss", "exact"}});
+    EXPECT_TRUE(task.Failed);
+    EXPECT_NE(task.ErrorMessage.find(c.error), std::string::npos) << task.ErrorMessage;
+  }
+  task.PrepareTask();
+  EXPECT_THROW(task.ParseOption("cut_ss", "nearly"), FFmpegException);
+}
+
+}  // namespace
+}  // namespace trovenix
