@@ -315,8 +315,9 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
         RowFailedBeforeTask(lane, component.LastErrorText());
         return;
       }
+      const TCutRange range = list_.RowRange(row);
       TOutputOptions output =
-          RowOutputOptions(profile, list_.VideoSizeCell(row), list_.DurationCell(row));
+          RowOutputOptions(profile, list_.VideoSizeCell(row), list_.DurationCell(row), range);
       std::string outputFile = lane.Output;
       lane.Fit.reset();
       lane.FitNotes.clear();
@@ -327,10 +328,13 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
         TFitSource fitSource;
         if (probe.LoadFile(source)) fitSource = SourceFactsOf(probe, -1);
         probe.Close();
+        // The plan is made for the part of the source that is converted.
+        if (range.Set()) fitSource.DurationSeconds = CutSeconds(range, fitSource.DurationSeconds);
         lane.Fit = std::make_unique<TFitRun>(entry->ProfileCode, profile, fitSource, lane.Output);
         lane.FitRowOptions = output;
         if (lane.Fit->Fits()) {
           output = lane.Fit->PassOptions(output);
+          AddCutOptions(range, false, output);
           outputFile = lane.Fit->PassOutput();
         }
       }
@@ -620,6 +624,7 @@ void TBatchDriver::StartFitPass(TLane& lane) {
     TInputOptions input = RowInputOptions(source);
     const int index = component.CreateTask(source, &input);
     TOutputOptions output = lane.Fit->PassOptions(lane.FitRowOptions);
+    AddCutOptions(list_.RowRange(lane.CurrentRow), false, output);
     if (index < 0 || !component.SetTaskOutput(index, lane.Fit->PassOutput(), &output))
       failure = component.LastErrorText();
   } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 
 #include "batch/RowOutcome.h"
 #include "engine/QualityScore.h"
+#include "profiles/CutRange.h"
 
 namespace trovenix {
 
@@ -52,6 +53,8 @@ class IBatchList {
   // and told the check's score once it ended, failed or was stopped.
   virtual void QualityCheckQueued(int /*row*/) {}
   virtual void SetQuality(int /*row*/, const TQualityScore& /*score*/) {}
+  // The part of the source the row converts; not set: all of it.
+  virtual TCutRange RowRange(int /*row*/) const { return {}; }
 };
 
 }  // namespace trovenix

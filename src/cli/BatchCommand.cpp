@@ -28,6 +28,7 @@ int RunBatchCommand(const TBatchArgs& parsed) {
   settings.Jobs = parsed.Jobs;
   settings.KeepFolders = parsed.KeepFolders;
   settings.CheckQuality = parsed.CheckQuality;
+  settings.Range = parsed.Range;
   std::optional<TShard> shard;
   for (const std::string& folder : parsed.WatchFolders) {
     std::error_code error;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "profiles/CutRange.h"
+
 namespace trovenix::cli {
 
 struct TBatchArgs {
@@ -21,6 +23,7 @@ struct TBatchArgs {
   std::vector<std::string> Files;
   std::vector<std::string> WatchFolders;  // folders watched for new files instead of Files
   bool CheckQuality = false;              // each converted video file compared with its source
+  TCutRange Range;                        // the part of every file converted; not set: all of it
 };
 
 // Runs the batch, or watches the folders. Returns 0 when every file

@@ -134,6 +134,7 @@ int RunBatch(const TBatchRunSettings& settings) {
 
   TProgressDisplay display;
   TConsoleBatchList list(std::cout, display);
+  list.SetRange(settings.Range);
   // The add step: every file gets a row, also one the probe cannot read. Only
   // the cells are kept; the file is closed again at once. Files of watched
   // folders come while the lanes convert: they get a probe of their own.
@@ -142,10 +143,12 @@ int RunBatch(const TBatchRunSettings& settings) {
   TAVProbe& probe = watching ? watchProbe : components.front()->Probe();
   const auto addRow = [&](const std::string& file, const std::string& subfolder) {
     const bool probed = probe.LoadFile(file);
-    const std::string estimate =
-        probed ? EstimatedSizeText(EstimateOutputBytes(settings.Profile,
-                                                       SourceFactsOf(probe, FileBytesOnDisk(file))))
-               : std::string();
+    std::string estimate;
+    if (probed) {
+      TSourceFacts facts = SourceFactsOf(probe, FileBytesOnDisk(file));
+      facts.DurationSeconds = CutSeconds(settings.Range, facts.DurationSeconds);
+      estimate = EstimatedSizeText(EstimateOutputBytes(settings.Profile, facts));
+    }
     list.AddRow(file, probed ? ProbeCellTexts(probe) : TProbeCells{}, probed, estimate, subfolder);
     probe.Close();
     return list.RowCount() - 1;

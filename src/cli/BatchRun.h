@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "profiles/CutRange.h"
 #include "profiles/ProfileState.h"
 
 namespace trovenix::cli {
@@ -27,6 +28,8 @@ struct TBatchRunSettings {
       false;  // their subfolders too (their own below OutputDir with KeepFolders)
   // TBatchSettings::CheckQuality.
   bool CheckQuality = false;
+  // The part of every file converted; a range beyond a file's end stops at it.
+  TCutRange Range;
 };
 
 // Adds the files to a list as the add step does, converts them and prints one

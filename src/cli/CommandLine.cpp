@@ -133,11 +133,13 @@ struct TOptions {
   CLI::Option* ListFormats;
   CLI::Option* ShowChoices;
   CLI::Option* Files;
+  CLI::Option* Range;
 };
 
 struct TValues {
   std::vector<std::string> Files, InputOptions, Options;
   std::string LogLevel = "info";
+  std::string Range;
 };
 
 TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
@@ -297,6 +299,15 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
           ->allow_extra_args(false)
           ->group(batchGroup);
 
+  o.Range = app.add_option("--range", values.Range,
+                           Wrapped("Convert only the part of each file from START to END (hh:mm:ss"
+                                   "[.ms] or seconds: 00:01:10-00:02:05, 70-125.5). Re-encoded "
+                                   "files start at the picture at START; the copy formats at the "
+                                   "key picture at or before it. A file that ends before END is "
+                                   "converted to its end; one that ends before START fails."))
+                ->type_name("START-END")
+                ->group(batchGroup);
+
   const std::string listGroup = "Lists";
   o.ListFormats = app.add_flag("--list-formats")
                       ->description(Wrapped("Print the output-format list, one item a line: its "
@@ -359,6 +370,7 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
       {o.Recursive, {Batch}},
       {o.KeepFolders, {Batch}},
       {o.CheckQuality, {Batch}},
+      {o.Range, {Batch}},
   };
   for (const auto& [option, modes] : belongs) {
     if (option->count() == 0 || std::find(modes.begin(), modes.end(), mode) != modes.end())
@@ -403,6 +415,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, TCommandL
         return UsageError(err, refusal + (line.Mode == TMode::Batch
                                               ? " (or --recursive to convert those of its tree)"
                                               : ""));
+
+  if (options.Range->count() > 0) {
+    std::string why;
+    const auto range = ParseCutRange(values.Range, why);
+    if (!range) return UsageError(err, "--range " + values.Range + ": " + why);
+    line.Batch.Range = *range;
+  }
 
   line.ProbeFiles = values.Files;
   line.Batch.Files = values.Files;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "batch/BatchTimeLeft.h"
 #include "batch/QualityTexts.h"
 #include "cli/TaskWatch.h"
 
@@ -15,6 +16,14 @@ void TConsoleBatchList::AddRow(const std::string& source, const TProbeCells& cel
   row.Subfolder = subfolder;
   if (probed) row.Cells = cells;
   rows_.push_back(std::move(row));
+}
+
+std::string TConsoleBatchList::DurationCell(int row) const {
+  const std::string& cell = At(row).Cells.Duration;
+  if (!range_.Set()) return cell;
+  const std::int64_t sourceMs = CellDurationMs(cell);
+  const double seconds = CutSeconds(range_, sourceMs > 0 ? sourceMs / 1000.0 : -1.0);
+  return DurationCellText(static_cast<std::int64_t>(seconds * 1000000.0));
 }
 
 bool TConsoleBatchList::AllDone() const {

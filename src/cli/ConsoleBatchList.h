@@ -36,7 +36,8 @@ class TConsoleBatchList final : public IBatchList {
   bool Checked(int) const override { return true; }
   std::string Caption(int row) const override { return At(row).Source; }
   std::string VideoSizeCell(int row) const override { return At(row).Cells.VideoSize; }
-  std::string DurationCell(int row) const override { return At(row).Cells.Duration; }
+  // With a range: the length of the part converted.
+  std::string DurationCell(int row) const override;
   void SetProgressCell(int row, const std::string& text) override;
   void SetFramesCell(int, const std::string&) override {}
   void SetOutcome(int row, TRowOutcome outcome, const std::string& reason) override;
@@ -47,6 +48,9 @@ class TConsoleBatchList final : public IBatchList {
   // with the figures after its outcome.
   void QualityCheckQueued(int row) override { At(row).QualityDue = true; }
   void SetQuality(int row, const TQualityScore& score) override;
+  // The part of every file converted.
+  void SetRange(const TCutRange& range) { range_ = range; }
+  TCutRange RowRange(int) const override { return range_; }
 
  private:
   struct TRow {
@@ -67,6 +71,7 @@ class TConsoleBatchList final : public IBatchList {
   std::ostream& out_;
   TProgressDisplay& display_;
   std::vector<TRow> rows_;
+  TCutRange range_;
 };
 
 }  // namespace trovenix::cli

@@ -48,13 +48,12 @@ void TCustomFFmpeg::SeekToCutStart() {
   const std::int64_t fileStart = file->start_time == AV_NOPTS_VALUE ? 0 : file->start_time;
   const bool cutEnd = EndTime != std::numeric_limits<std::int64_t>::max();
   if (cutEnd && EndTime <= StartTime)
-    throw FFmpegException("The end of the cut (" + Seconds(EndTime) + ") is not after its start (" +
+    throw FFmpegException("The range ends at " + Seconds(EndTime) + ", not after its start (" +
                           Seconds(StartTime) + ")");
   if (StartTime > 0 && file->duration != AV_NOPTS_VALUE && file->duration > 0 &&
       StartTime >= file->duration)
-    throw FFmpegException("The start of the cut (" + Seconds(StartTime) +
-                          ") lies at or after the end of the source (" + Seconds(file->duration) +
-                          ")");
+    throw FFmpegException("The range starts at " + Seconds(StartTime) +
+                          ", at or after the end of the source (" + Seconds(file->duration) + ")");
   if (CutStart == csDecodeAll || StartTime <= 0) return;
 
   const std::int64_t target = fileStart + StartTime;
@@ -82,14 +81,15 @@ void TCustomFFmpeg::SeekToCutStart() {
     // The container sought past the start or told nothing: everything is
     // decoded from the beginning, as without the seek.
     ff::av_seek_frame(file, -1, fileStart, AVSEEK_FLAG_BACKWARD);
-    Log("The source could not be sought to the start of the cut; it is read from its beginning.",
+    Log("The source could not be sought to the start of the range; it is read from its beginning.",
         1);
     return;
   }
   ff::av_seek_frame(file, -1, target, AVSEEK_FLAG_BACKWARD);
   if (CutStart == csKey && key < StartTime) {
     Log("Copied pictures start at the key picture at " + Seconds(key) + ", " +
-            Seconds(StartTime - key) + " before the start of the cut (" + Seconds(StartTime) + ")",
+            Seconds(StartTime - key) + " before the start of the range (" + Seconds(StartTime) +
+            ")",
         0);
     StartTime = std::max<std::int64_t>(0, key);
   }

@@ -17,7 +17,7 @@ TInputOptions RowInputOptions(const std::string& sourcePath) {
 }
 
 TOutputOptions RowOutputOptions(const TProfileState& state, const std::string& videoSizeCell,
-                                const std::string& durationCell) {
+                                const std::string& durationCell, const TCutRange& range) {
   TOutputOptions options;
   BuildOutputOptions(state, options);
   // Today's formats keep the source's rate or limit it, as their builders say.
@@ -33,7 +33,8 @@ TOutputOptions RowOutputOptions(const TProfileState& state, const std::string& v
     options.Volume = UnchangedEngineVolume;
   options.AspectRatio = AspectRatioText(state.ComboAspectRatio.ItemIndex, videoSizeCell);
   const int limitMs = RecordingTimeForDuration(durationCell);
-  if (limitMs >= 0) options.RecordingTime = limitMs;
+  if (limitMs >= 0 && !range.Set()) options.RecordingTime = limitMs;
+  AddCutOptions(range, row && CopiesPictures(row->ProfileCode), options);
   return options;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/EngineOptions.h"
+#include "profiles/CutRange.h"
 #include "profiles/ProfileState.h"
 
 namespace trovenix {
@@ -17,7 +18,9 @@ TInputOptions RowInputOptions(const std::string& sourcePath);
 // choice and the row's Video Size cell; the ten-hour limit when the row's
 // Duration cell is "00:00:00" or "Unknown". Throws TConvertError when a
 // selected rate is no number (the row cannot be converted).
+// A set range cuts the output to it (from its key picture for the entries
+// that copy pictures).
 TOutputOptions RowOutputOptions(const TProfileState& state, const std::string& videoSizeCell,
-                                const std::string& durationCell);
+                                const std::string& durationCell, const TCutRange& range = {});
 
 }  // namespace trovenix

@@ -52,7 +52,7 @@ TEST_F(Cut, CopiedPicturesStartAtTheKeyPictureBeforeTheStartAndSaySo) {
     EXPECT_NEAR(test::ProbeDurationSeconds(output), 4.0, 3 * picture);
     EXPECT_TRUE(
         Logged("Copied pictures start at the key picture at 2.000 s, 0.500 s before the "
-               "start of the cut (2.500 s)"));
+               "start of the range (2.500 s)"));
   }
 }
 
@@ -63,8 +63,8 @@ TEST_F(Cut, CutsThatCannotBeMadeFailWithTheReason) {
     const char* end;
     const char* error;
   } cases[] = {
-      {"12", "14", "The start of the cut (12.000 s) lies at or after the end of the source"},
-      {"5", "4", "The end of the cut (4.000 s) is not after its start (5.000 s)"},
+      {"12", "14", "The range starts at 12.000 s, at or after the end of the source (10.000 s)"},
+      {"5", "4", "The range ends at 4.000 s, not after its start (5.000 s)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
