@@ -1,5 +1,6 @@
 #include "profiles/CutRange.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -106,6 +107,21 @@ std::string CutRangeText(const TCutRange& range) {
 std::string CutRangeField(const TCutRange& range) {
   if (!range.Set()) return {};
   return Seconds(range.StartMs) + "-" + Seconds(range.EndMs);
+}
+
+TCutRange WithStartAt(const TCutRange& range, std::int64_t positionMs, std::int64_t durationMs) {
+  TCutRange marked = range;
+  marked.StartMs = std::max<std::int64_t>(0, positionMs);
+  if (marked.EndMs <= marked.StartMs) marked.EndMs = durationMs > marked.StartMs ? durationMs : -1;
+  return marked;
+}
+
+TCutRange WithEndAt(const TCutRange& range, std::int64_t positionMs, std::int64_t durationMs) {
+  if (positionMs <= 0) return range;
+  TCutRange marked = range;
+  marked.EndMs = durationMs > 0 ? std::min(positionMs, durationMs) : positionMs;
+  if (marked.StartMs < 0 || marked.StartMs >= marked.EndMs) marked.StartMs = 0;
+  return marked;
 }
 
 double CutSeconds(const TCutRange& range, double sourceSeconds) {

@@ -39,6 +39,13 @@ std::string CutRangeField(const TCutRange& range);
 // range beyond the source's end stops there.
 double CutSeconds(const TCutRange& range, double sourceSeconds);
 
+// The range after "Set Start" or "Set End" at the playing position of a
+// source of durationMs (<= 0: unknown). A start at or after the end moves
+// the end to the source's end; an end at or before the start moves the
+// start to the beginning. An end at 0 changes nothing.
+TCutRange WithStartAt(const TCutRange& range, std::int64_t positionMs, std::int64_t durationMs);
+TCutRange WithEndAt(const TCutRange& range, std::int64_t positionMs, std::int64_t durationMs);
+
 // Adds the engine lines that cut the range to the output options: re-encoded
 // streams exact to the picture, or (keyStart, for copies) from the key
 // picture at or before the start. Nothing for a range that is not set.
