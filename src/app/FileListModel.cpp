@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "app/RowRange.h"
+
 namespace trovenix {
 namespace {
 
@@ -35,7 +37,7 @@ std::string Cell(const TFileListRow& row, int column) {
     case TFileListModel::colFrameRate:
       return row.FrameRate;
     case TFileListModel::colDuration:
-      return row.Duration;
+      return ShownDuration(row);
     case TFileListModel::colOutput:
       return row.Output;
     case TFileListModel::colProgress:
@@ -90,6 +92,13 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
           (row.Outcome == TRowOutcome::Fail || row.Outcome == TRowOutcome::Error ||
            row.Outcome == TRowOutcome::Done || row.Outcome == TRowOutcome::Skip))
         return QString::fromStdString(row.Reason);
+      if (index.column() == colDuration && row.Range.Set())
+        return QString::fromStdString(RangeTip(row));
+      return {};
+    case Qt::AccessibleDescriptionRole:
+      // The range is read out as it is shown in the tooltip.
+      if (index.column() == colDuration && row.Range.Set())
+        return QString::fromStdString(RangeTip(row));
       return {};
     case Qt::DecorationRole:
       if (index.column() == colProgress && row.Outcome == TRowOutcome::Done && row.QualityLow)
@@ -244,6 +253,16 @@ void TFileListModel::SetEstimatedSize(int row, const std::string& text) {
   if (cell == text) return;
   cell = text;
   emit dataChanged(index(row, colEstimatedSize), index(row, colEstimatedSize), {Qt::DisplayRole});
+}
+
+void TFileListModel::SetRange(int row, const TCutRange& range) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  TCutRange& kept = rows_[static_cast<std::size_t>(row)].Range;
+  const TCutRange now = range.Set() ? range : TCutRange{};
+  if (kept == now) return;
+  kept = now;
+  emit dataChanged(index(row, colDuration), index(row, colDuration),
+                   {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void TFileListModel::ClearProgressAndFrames() {

@@ -66,6 +66,8 @@ class TFileListModel final : public QAbstractTableModel {
   void SetQuality(int row, const std::string& note, bool low);
   // The size the row's output is estimated at.
   void SetEstimatedSize(int row, const std::string& text);
+  // The part of the row's source converted; a range that is not set clears it.
+  void SetRange(int row, const TCutRange& range);
   // Files are added or a batch starts: every Progress and Frames cell empty,
   // and with them the reasons and output files.
   void ClearProgressAndFrames();

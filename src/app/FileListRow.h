@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch/RowOutcome.h"
+#include "profiles/CutRange.h"
 #include "profiles/SourceFacts.h"
 
 namespace trovenix {
@@ -49,6 +50,9 @@ struct TFileListRow {
   // are low, shown as a warning sign in the cell.
   std::string Quality;
   bool QualityLow = false;
+  // The part of the source converted, marked in the player; Duration stays
+  // the source's own length.
+  TCutRange Range;
 };
 
 // The Progress cell as shown: the outcome's word, else the percentage.

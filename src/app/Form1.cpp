@@ -175,6 +175,14 @@ TWindowPlaybackParts TForm1::PlaybackViewParts() {
   parts.BatchBusy = [this] { return BatchBusy(); };
   parts.OutputFolderText = [this] { return model_.OutputFolder; };
   parts.BrowseForFolder = [this] { BrowseClick(); };
+  parts.RowRange = [this](int row) {
+    const auto& rows = fileList_.Rows();
+    return row >= 0 && row < static_cast<int>(rows.size())
+               ? rows[static_cast<std::size_t>(row)].Range
+               : TCutRange{};
+  };
+  parts.SetRowRange = [this](int row, const TCutRange& range) { fileList_.SetRange(row, range); };
+  parts.RangeStrip = ui_.RangeStrip;
   return parts;
 }
 
@@ -230,6 +238,36 @@ void TForm1::ConnectPlayback(IUiThread& ui) {
   ui_.PanelPreview->installEventFilter(this);
   ui_.PanelPlay->installEventFilter(this);
   playbackView_.ShowStill(true);
+  ConnectRange();
+}
+
+void TForm1::ConnectRange() {
+  connect(ui_.ButtonSetStart, &QToolButton::clicked, this,
+          [this] { playback_->ButtonSetStartClick(); });
+  connect(ui_.ButtonSetEnd, &QToolButton::clicked, this,
+          [this] { playback_->ButtonSetEndClick(); });
+  const auto selected = [this] {
+    const QModelIndexList rows = ui_.ListView1->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+  };
+  connect(ui_.ListMenu, &QMenu::aboutToShow, this, [this, selected] {
+    const int row = selected();
+    const auto& rows = fileList_.Rows();
+    ui_.ActionClearRange->setEnabled(!BatchBusy() && row >= 0 &&
+                                     row < static_cast<int>(rows.size()) &&
+                                     rows[static_cast<std::size_t>(row)].Range.Set());
+  });
+  connect(ui_.ActionClearRange, &QAction::triggered, this, [this, selected] {
+    if (BatchBusy()) return;
+    fileList_.SetRange(selected(), {});
+    playback_->RangeChanged();
+  });
+  // A range changes what the row is estimated at.
+  connect(&fileList_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+            if (from.column() == TFileListModel::colDuration && roles.contains(Qt::ToolTipRole))
+              EstimatesDue();
+          });
 }
 
 void TForm1::StopPlayback() {
@@ -320,10 +358,12 @@ void TForm1::ShowEstimates() {
     const TFileListRow& row = rows[i];
     std::optional<std::int64_t> bytes;
     if (row.Outcome != TRowOutcome::Error) {
-      const TSourceFacts facts =
-          row.Facts ? *row.Facts
-                    : SourceFactsOfCells(row.VideoSize, row.FrameRate, row.Duration,
-                                         FileBytesOnDisk(row.FileName));
+      TSourceFacts facts = row.Facts
+                               ? *row.Facts
+                               : SourceFactsOfCells(row.VideoSize, row.FrameRate, row.Duration,
+                                                    FileBytesOnDisk(row.FileName));
+      // A row with a range converts only that much.
+      facts.DurationSeconds = CutSeconds(row.Range, facts.DurationSeconds);
       bytes = EstimateOutputBytes(model_.Profile, facts);
     }
     fileList_.SetEstimatedSize(static_cast<int>(i), EstimatedSizeText(bytes));
@@ -800,6 +840,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
       playback_->TogglePauseKey();
+      return true;
+    }
+    if ((key->key() == Qt::Key_I || key->key() == Qt::Key_O) && !key->isAutoRepeat() &&
+        key->modifiers() == Qt::NoModifier) {
+      if (key->key() == Qt::Key_I)
+        playback_->ButtonSetStartClick();
+      else
+        playback_->ButtonSetEndClick();
       return true;
     }
     return QMainWindow::eventFilter(watched, event);

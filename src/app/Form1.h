@@ -201,6 +201,8 @@ class TForm1 final : public QMainWindow {
   // given of the window.
   TWindowBatchParts BatchViewParts();
   TWindowPlaybackParts PlaybackViewParts();
+  // Set Start, Set End and Clear Range.
+  void ConnectRange();
   // The list is closed normally: it is not kept any longer.
   void ForgetList();
 

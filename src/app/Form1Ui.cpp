@@ -73,6 +73,19 @@ QToolButton* PlayerButton(QWidget* parent, QStyle::StandardPixmap glyph, const Q
   return button;
 }
 
+// A player button with a caption in the skin's text colour, named for the
+// accessibility bus by what it does.
+QToolButton* RangeButton(QWidget* parent, const QString& caption, const QString& name,
+                         const QString& hint, int left, int top, int width) {
+  auto* button = Named(new QToolButton(parent), name, hint);
+  button->setText(caption);
+  QFont bold = button->font();
+  bold.setBold(true);
+  button->setFont(bold);
+  button->setGeometry(left, top, width, 26);
+  return button;
+}
+
 void BuildMenus(QMainWindow& window, TForm1Ui& ui) {
   QMenuBar* bar = window.menuBar();
   ui.MenuFile = bar->addMenu(QStringLiteral("File"));
@@ -125,6 +138,7 @@ void BuildFileList(QWidget* central, TForm1Ui& ui, int top, int height) {
   ui.ActionMoveDown = ui.ListMenu->addAction(QStringLiteral("Move Down"));
   ui.ListMenu->addSeparator();
   ui.ActionPlaySelected = ui.ListMenu->addAction(QStringLiteral("Play Selected Video"));
+  ui.ActionClearRange = ui.ListMenu->addAction(QStringLiteral("Clear Range"));
 }
 
 void BuildOutputStrip(QWidget* central, TForm1Ui& ui, int top) {
@@ -222,7 +236,10 @@ void BuildPreviewPanel(QWidget* central, TForm1Ui& ui, int top) {
   ui.LabelPlayTime->setStyleSheet(QStringLiteral("color: #e6e6e6; background: transparent;"));
   ui.PanelPreview->setFocusPolicy(Qt::StrongFocus);
 
-  const int pitch = (width + 3) / 5;
+  ui.RangeStrip = new TRangeStrip(ui.SliderPosition);
+
+  // Play, Pause, Stop, the two range marks, the volume and Snapshot.
+  const int pitch = (width + 3) / 7;
   const int buttonWidth = pitch - 3;
   ui.ButtonPlay = PlayerButton(central, QStyle::SP_MediaPlay, QStringLiteral("Play"), left,
                                buttonsTop, buttonWidth);
@@ -230,8 +247,14 @@ void BuildPreviewPanel(QWidget* central, TForm1Ui& ui, int top) {
                                 left + pitch, buttonsTop, buttonWidth);
   ui.ButtonStop = PlayerButton(central, QStyle::SP_MediaStop, QStringLiteral("Stop"),
                                left + 2 * pitch, buttonsTop, buttonWidth);
+  ui.ButtonSetStart = RangeButton(central, QStringLiteral("["), QStringLiteral("Set Start"),
+                                  QStringLiteral("Set Start (I): the range begins here"),
+                                  left + 3 * pitch, buttonsTop, buttonWidth);
+  ui.ButtonSetEnd = RangeButton(central, QStringLiteral("]"), QStringLiteral("Set End"),
+                                QStringLiteral("Set End (O): the range ends here"),
+                                left + 4 * pitch, buttonsTop, buttonWidth);
   ui.ButtonVolume = PlayerButton(central, QStyle::SP_MediaVolume, QStringLiteral("Adjust Volume"),
-                                 left + 3 * pitch, buttonsTop, buttonWidth);
+                                 left + 5 * pitch, buttonsTop, buttonWidth);
   ui.ButtonVolume->setIcon(QIcon(QStringLiteral(":/trovenix/icons/spkfull.png")));
   ui.VolumeMenu = new QMenu(ui.ButtonVolume);
   ui.ActionFullVolume = ui.VolumeMenu->addAction(QStringLiteral("Full Volume"));
@@ -241,7 +264,7 @@ void BuildPreviewPanel(QWidget* central, TForm1Ui& ui, int top) {
   ui.ActionHalfVolume->setData(9);
   ui.ActionMute->setData(8);
   ui.ButtonSnapshot = PlayerButton(central, QStyle::SP_DialogSaveButton, QStringLiteral("Snapshot"),
-                                   left + 4 * pitch, buttonsTop, width - 4 * pitch);
+                                   left + 6 * pitch, buttonsTop, width - 6 * pitch);
 }
 
 void BuildStatusBar(QMainWindow& window, TForm1Ui& ui) {

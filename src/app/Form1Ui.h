@@ -19,6 +19,7 @@
 
 #include "app/FormatComboBox.h"
 #include "app/PlayPanel.h"
+#include "app/RangeStrip.h"
 
 namespace trovenix {
 
@@ -65,6 +66,7 @@ struct TForm1Ui {
   QAction* ActionMoveUp = nullptr;
   QAction* ActionMoveDown = nullptr;
   QAction* ActionPlaySelected = nullptr;
+  QAction* ActionClearRange = nullptr;  // the selected row's range goes
 
   // Output strip.
   TFormatComboBox* ComboOutputFormat = nullptr;
@@ -108,6 +110,11 @@ struct TForm1Ui {
   QAction* ActionHalfVolume = nullptr;
   QAction* ActionMute = nullptr;  // tags in data(): 10 full, 9 half, 8 mute
   QToolButton* ButtonSnapshot = nullptr;
+  // The playing position marks the selected row's range (keys I and O).
+  QToolButton* ButtonSetStart = nullptr;
+  QToolButton* ButtonSetEnd = nullptr;
+  // Over the position slider: the playing row's range.
+  TRangeStrip* RangeStrip = nullptr;
 
   // Bottom.
   QProgressBar* ProgressBar1 = nullptr;

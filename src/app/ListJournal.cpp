@@ -25,6 +25,8 @@ constexpr const char* Heading = "trovenix file list 1";
 constexpr std::size_t FieldCount = 14;
 constexpr std::size_t FieldCountWithoutWatch = 12;
 constexpr std::size_t FieldCountWithoutSubfolder = 11;
+// A row's range follows, empty for none.
+constexpr std::size_t FieldCountWithRange = 15;
 
 std::optional<bool> Flag(const std::string& field) {
   if (field == "1") return true;
@@ -71,6 +73,8 @@ std::string SerialiseList(const std::vector<TFileListRow>& rows) {
       out += '\t';
       AppendEscapedField(out, *field);
     }
+    out += '\t';
+    AppendEscapedField(out, CutRangeField(row.Range));
     out += '\n';
   }
   return out;
@@ -105,6 +109,11 @@ std::optional<std::vector<TFileListRow>> ParseList(const std::string& text) {
     if (f.size() >= FieldCount) {
       row.WatchFormat = f[12];
       row.WatchOutputFolder = f[13];
+    }
+    // A range this version cannot read is left out rather than the list.
+    if (f.size() >= FieldCountWithRange && !f[14].empty()) {
+      std::string why;
+      row.Range = ParseCutRange(f[14], why).value_or(TCutRange{});
     }
     rows.push_back(std::move(row));
   }

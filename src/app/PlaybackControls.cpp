@@ -17,10 +17,12 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 TPlaybackControls::TPlaybackControls(TPlaybackServices services) : s_(std::move(services)) {
-  s_.Player.SetEvents(
-      {[this](std::int64_t d, int& w, int& h) { FileOpen(d, w, h); },
-       [this](TPlayState state) { State(state); },
-       [this](std::int64_t positionUs) { s_.View.ShowPosition(positionUs, durationUs_); }});
+  s_.Player.SetEvents({[this](std::int64_t d, int& w, int& h) { FileOpen(d, w, h); },
+                       [this](TPlayState state) { State(state); },
+                       [this](std::int64_t positionUs) {
+                         positionUs_ = positionUs;
+                         s_.View.ShowPosition(positionUs, durationUs_);
+                       }});
 }
 
 TPlaybackControls::~TPlaybackControls() {
@@ -38,10 +40,12 @@ void TPlaybackControls::SelectRow(int row, const std::string& fileName) {
   selectedRow_ = row;
   selectedFile_ = fileName;
   hasSelection_ = true;
+  RangeChanged();
 }
 
 void TPlaybackControls::ClearSelection() {
   hasSelection_ = false;
+  RangeChanged();
 }
 
 void TPlaybackControls::ButtonPlayClick() {
@@ -70,12 +74,15 @@ void TPlaybackControls::OpenSelected() {
   ++generation_;
   s_.View.ShowStill(false);
   durationUs_ = -1;
+  positionUs_ = 0;
   s_.View.ShowPosition(0, durationUs_);
+  playingFile_ = selectedFile_;
   if (s_.Player.Open(selectedFile_, s_.View.PlayWindow())) {
     playing_ = true;
   } else {
     s_.View.ShowStill(true);
   }
+  RangeChanged();
 }
 
 void TPlaybackControls::PlaySelectedVideo1Click() {
@@ -109,6 +116,7 @@ void TPlaybackControls::ButtonStopPlayClick() {
   ++generation_;
   s_.View.ShowStill(true);
   s_.View.ShowPosition(0, durationUs_);
+  RangeChanged();
 }
 
 void TPlaybackControls::FileOpen(std::int64_t durationUs, int& screenWidth, int& screenHeight) {
@@ -116,6 +124,7 @@ void TPlaybackControls::FileOpen(std::int64_t durationUs, int& screenWidth, int&
   screenWidth = s_.View.PlayWidth();
   screenHeight = s_.View.PlayHeight();
   s_.View.ShowPosition(0, durationUs_);
+  RangeChanged();
 }
 
 void TPlaybackControls::State(TPlayState state) {
@@ -134,6 +143,35 @@ void TPlaybackControls::Ended(unsigned generation) {
   pausedMark_ = false;
   s_.View.ShowStill(true);
   if (durationUs_ > 0) s_.View.ShowPosition(durationUs_, durationUs_);
+  RangeChanged();
+}
+
+bool TPlaybackControls::SelectedPlays() const {
+  return playing_ && hasSelection_ && selectedFile_ == playingFile_;
+}
+
+void TPlaybackControls::ButtonSetStartClick() {
+  MarkRange(true);
+}
+
+void TPlaybackControls::ButtonSetEndClick() {
+  MarkRange(false);
+}
+
+void TPlaybackControls::MarkRange(bool start) {
+  if (s_.View.Converting() || !SelectedPlays()) return;
+  const std::int64_t positionMs = positionUs_ / 1000;
+  const std::int64_t durationMs = durationUs_ > 0 ? durationUs_ / 1000 : -1;
+  const TCutRange old = s_.View.RowRange(selectedRow_);
+  const TCutRange marked =
+      start ? WithStartAt(old, positionMs, durationMs) : WithEndAt(old, positionMs, durationMs);
+  // A start alone of a file of unknown length is no range yet.
+  if (marked.Set()) s_.View.SetRowRange(selectedRow_, marked);
+  RangeChanged();
+}
+
+void TPlaybackControls::RangeChanged() {
+  s_.View.ShowRange(SelectedPlays() ? s_.View.RowRange(selectedRow_) : TCutRange{}, durationUs_);
 }
 
 void TPlaybackControls::VolumeItemClick(int tag) {

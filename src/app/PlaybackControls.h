@@ -53,6 +53,14 @@ class TPlaybackControls {
   void SeekTo(std::int64_t positionUs);
   // The space bar on the panel: pause or resume what plays.
   void TogglePauseKey();
+  // "Set Start" and "Set End" (keys I and O): the playing position becomes
+  // the start or the end of the selected row's range, when that row's file
+  // is the one playing.
+  void ButtonSetStartClick();
+  void ButtonSetEndClick();
+  // The selected row's range changed elsewhere (Clear Range): the slider
+  // shows it again.
+  void RangeChanged();
 
   bool PausedMark() const { return pausedMark_; }
   bool StoppedMark() const { return stoppedMark_; }
@@ -73,6 +81,9 @@ class TPlaybackControls {
   void State(TPlayState state);
   void Ended(unsigned generation);
   void OpenSelected();
+  // Whether the selected row is the file that plays.
+  bool SelectedPlays() const;
+  void MarkRange(bool start);
 
   TPlaybackServices s_;
   bool pausedMark_ = false;
@@ -83,6 +94,9 @@ class TPlaybackControls {
   bool playing_ = false;
   bool noDisplayTold_ = false;
   std::int64_t durationUs_ = -1;
+  // What plays, and where it was last reported.
+  std::string playingFile_;
+  std::int64_t positionUs_ = 0;
   // Tells a playback's end from a later one's: psEnd arrives from the
   // player thread and is handled on the UI thread afterwards.
   std::atomic<unsigned> generation_{0};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "player/FFPlayer.h"
+#include "profiles/CutRange.h"
 
 namespace trovenix {
 
@@ -29,6 +30,12 @@ class IPlaybackView {
   virtual void ShowPosition(std::int64_t positionUs, std::int64_t durationUs) = 0;
   // Queues the call to the UI thread and returns at once; any thread.
   virtual void PostToUi(std::function<void()> call) = 0;
+  // The range of a list row, and a new one for it (not set: none).
+  virtual TCutRange RowRange(int /*row*/) const { return {}; }
+  virtual void SetRowRange(int /*row*/, const TCutRange& /*range*/) {}
+  // The range along the position slider of a playback of durationUs; a
+  // range that is not set shows none.
+  virtual void ShowRange(const TCutRange& /*range*/, std::int64_t /*durationUs*/) {}
 };
 
 // The "Snap" sound of a snapshot, played to its end.

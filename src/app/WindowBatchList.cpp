@@ -1,8 +1,13 @@
 #include "app/WindowBatchList.h"
 
+#include "app/RowRange.h"
 #include "batch/QualityTexts.h"
 
 namespace trovenix {
+
+std::string TWindowBatchList::DurationCell(int row) const {
+  return ConvertedDuration(At(row));
+}
 
 void TWindowBatchList::ScrollToRow(int row) {
   if (!view_ || row < 0 || row >= model_.rowCount()) return;

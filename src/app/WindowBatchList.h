@@ -20,7 +20,8 @@ class TWindowBatchList final : public IBatchList {
   bool Checked(int row) const override { return At(row).Checked; }
   std::string Caption(int row) const override { return At(row).FileName; }
   std::string VideoSizeCell(int row) const override { return At(row).VideoSize; }
-  std::string DurationCell(int row) const override { return At(row).Duration; }
+  // With a range: the length converted.
+  std::string DurationCell(int row) const override;
   std::string RowSubfolder(int row) const override { return At(row).Subfolder; }
   void SetProgressCell(int row, const std::string& text) override { model_.SetProgress(row, text); }
   void SetFramesCell(int row, const std::string& text) override { model_.SetFrames(row, text); }
@@ -32,6 +33,7 @@ class TWindowBatchList final : public IBatchList {
   bool RowWaiting(int row) const override { return At(row).WatchWaiting; }
   void QualityCheckQueued(int row) override;
   void SetQuality(int row, const TQualityScore& score) override;
+  TCutRange RowRange(int row) const override { return At(row).Range; }
 
   // Told of each output chosen and each row that ended, after the list
   // shows it (the folder watch listens); either may be empty.

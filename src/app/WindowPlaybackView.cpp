@@ -58,6 +58,18 @@ void TWindowPlaybackView::ShowPosition(std::int64_t positionUs, std::int64_t dur
   parts_.LabelPlayTime->setText(QString::fromStdString(FormatPlayTimes(positionUs, durationUs)));
 }
 
+TCutRange TWindowPlaybackView::RowRange(int row) const {
+  return parts_.RowRange ? parts_.RowRange(row) : TCutRange{};
+}
+
+void TWindowPlaybackView::SetRowRange(int row, const TCutRange& range) {
+  if (parts_.SetRowRange) parts_.SetRowRange(row, range);
+}
+
+void TWindowPlaybackView::ShowRange(const TCutRange& range, std::int64_t durationUs) {
+  if (parts_.RangeStrip) parts_.RangeStrip->ShowRange(range, durationUs / 1000);
+}
+
 void TWindowPlaybackView::PostToUi(std::function<void()> call) {
   QMetaObject::invokeMethod(parts_.Receiver, std::move(call), Qt::QueuedConnection);
 }

@@ -12,6 +12,7 @@
 
 #include "app/PlayPanel.h"
 #include "app/PlaybackView.h"
+#include "app/RangeStrip.h"
 
 namespace trovenix {
 
@@ -29,6 +30,10 @@ struct TWindowPlaybackParts {
   std::function<bool()> BatchBusy;
   std::function<std::string()> OutputFolderText;
   std::function<void()> BrowseForFolder;
+  // The list's ranges, and the strip that shows the playing row's.
+  std::function<TCutRange(int row)> RowRange;
+  std::function<void(int row, const TCutRange& range)> SetRowRange;
+  TRangeStrip* RangeStrip = nullptr;
 };
 
 class TWindowPlaybackView final : public IPlaybackView {
@@ -45,6 +50,9 @@ class TWindowPlaybackView final : public IPlaybackView {
   void SetVolumeGlyph(const std::string& name) override;
   void ShowPosition(std::int64_t positionUs, std::int64_t durationUs) override;
   void PostToUi(std::function<void()> call) override;
+  TCutRange RowRange(int row) const override;
+  void SetRowRange(int row, const TCutRange& range) override;
+  void ShowRange(const TCutRange& range, std::int64_t durationUs) override;
 
  private:
   TWindowPlaybackParts parts_;
