@@ -112,8 +112,8 @@ TEST(ListJournalTest, AnEarlierListLoadsWithTheOutcomesOfItsWords) {
   EXPECT_TRUE((*rows)[4].Converting);
   std::string written = text;
   for (std::size_t at = written.find('\n', written.find('\n') + 1); at != std::string::npos;
-       at = written.find('\n', at + 4))
-    written.insert(at, "\t\t\t");
+       at = written.find('\n', at + 5))
+    written.insert(at, "\t\t\t\t");
   EXPECT_EQ(SerialiseList(*rows), written);
 
   // A list kept with subfolders, before rows could come from a watched
@@ -124,6 +124,25 @@ TEST(ListJournalTest, AnEarlierListLoadsWithTheOutcomesOfItsWords) {
   ASSERT_TRUE(withSubfolder);
   EXPECT_EQ(withSubfolder->at(0).Subfolder, "season 1");
   EXPECT_TRUE(withSubfolder->at(0).WatchFormat.empty());
+}
+
+TEST(ListJournalTest, ARowsRangeIsKeptAndAListWithoutRangesLoads) {
+  std::vector<TFileListRow> rows = {Row("/v/cut.avi", ""), Row("/v/whole.avi", "")};
+  rows[0].Range = {2500, 6000};
+  const auto back = ParseList(SerialiseList(rows));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->at(0).Range, (TCutRange{2500, 6000}));
+  EXPECT_FALSE(back->at(1).Range.Set());
+
+  // Written before rows had a range, or with one this version cannot read:
+  // the rows load whole.
+  const std::string row = "1\t0\t/v/a.avi\t320x240\t25\t00:00:10\tMP4\t\t\t\t\t\t\t";
+  for (const char* range : {"", "\tsoon-later", "\t6.000-2.500"}) {
+    const auto kept = ParseList("trovenix file list 1\n" + row + range + "\n");
+    ASSERT_TRUE(kept) << range;
+    EXPECT_FALSE(kept->at(0).Range.Set()) << range;
+    EXPECT_EQ(kept->at(0).FileName, "/v/a.avi");
+  }
 }
 
 TEST(ListJournalTest, WriteReplacesTheFileAndAnUnreadableFileIsMovedAside) {

@@ -42,6 +42,15 @@ class TRecordingView final : public IPlaybackView {
     for (auto& call : calls) call();
   }
 
+  TCutRange RowRange(int row) const override { return row == 0 ? range : TCutRange{}; }
+  void SetRowRange(int row, const TCutRange& marked) override {
+    if (row == 0) range = marked;
+    ++rangesSet;
+  }
+  void ShowRange(const TCutRange& shown, std::int64_t) override { strip = shown; }
+
+  TCutRange range, strip;
+  int rangesSet = 0;
   bool converting = false;
   std::string folder;
   int browsed = 0;
@@ -265,6 +274,29 @@ TEST_F(PlaybackControlsTest, SeekGoesToThePlayerOnlyWhileAFileIsOpen) {
   player.Events.Position(12'500'000);
   EXPECT_EQ(view.position, 12'500'000);
   EXPECT_EQ(view.duration, 65'000'000);
+}
+
+TEST_F(PlaybackControlsTest, RangeMarksNeedThePlayingRowAndNoBatch) {
+  Select();
+  Controls().ButtonSetStartClick();  // nothing plays
+  EXPECT_EQ(view.rangesSet, 0);
+  Controls().ButtonPlayClick();
+  player.Events.Position(3'000'000);
+  view.converting = true;
+  Controls().ButtonSetStartClick();
+  Controls().ButtonSetEndClick();
+  EXPECT_EQ(view.rangesSet, 0);
+  view.converting = false;
+  Controls().ButtonSetStartClick();
+  player.Events.Position(9'000'000);
+  Controls().ButtonSetEndClick();
+  EXPECT_EQ(view.range, (TCutRange{3'000, 9'000}));
+  EXPECT_EQ(view.strip, view.range);
+  // Another file selected: its row is not the one playing.
+  Controls().SelectRow(0, "/clips/other.avi");
+  EXPECT_FALSE(view.strip.Set());
+  Controls().ButtonSetEndClick();
+  EXPECT_EQ(view.rangesSet, 2);
 }
 
 class SnapshotTest : public PlaybackControlsTest {
