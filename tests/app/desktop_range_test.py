@@ -6,7 +6,8 @@ the slider and the row's Duration cell then tell the range the program
 recorded. After "Convert Now !" the output's length is that range's, give or
 take a picture.
 
-With TROVENIX_SHOTS=FOLDER the screen is kept there as range-SKIN.png.
+TROVENIX_RANGE_SKIN names the skin (Elegance by default); with
+TROVENIX_SHOTS=FOLDER the screen is kept there as range-SKIN.png.
 
 Usage: desktop_range_test.py PATH-TO-TROVENIX
 """
@@ -93,8 +94,7 @@ def run(skin):
 
 def main():
     program_argument(__doc__, ["Xvfb", "xdotool", "dbus-daemon", "ffmpeg", "ffprobe", "import"])
-    for skin in os.environ.get("TROVENIX_RANGE_SKINS", "Elegance").split(","):
-        run(skin)
+    run(os.environ.get("TROVENIX_RANGE_SKIN", "Elegance"))
     print("desktop range test passed", flush=True)
 
 
