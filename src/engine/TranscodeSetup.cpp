@@ -109,9 +109,15 @@ void TCustomFFmpeg::SetupTranscode() {
   }
   // Before anything reads ahead: the run's packets begin where the cut does.
   SeekToCutStart();
-  if (EndTime != std::numeric_limits<std::int64_t>::max())
-    TotalDurationMs = static_cast<int>(std::min<std::int64_t>(
-        std::min((EndTime - StartTime) / 1000, RecordingTime / 1000), INT32_MAX));
+  if (EndTime != std::numeric_limits<std::int64_t>::max()) {
+    // A source that ends before "to" is written to its end.
+    std::int64_t end = EndTime;
+    if (const AVFormatContext* first = InputFiles.front().get();
+        first->duration != AV_NOPTS_VALUE && first->duration > 0)
+      end = std::min(end, first->duration);
+    TotalDurationMs = static_cast<int>(std::clamp<std::int64_t>(
+        std::min((end - StartTime) / 1000, RecordingTime / 1000), 0, INT32_MAX));
+  }
 
   // Every output needs a stream; maps must fit.
   int outputTotal = 0;

@@ -56,6 +56,27 @@ TEST_F(Cut, CopiedPicturesStartAtTheKeyPictureBeforeTheStartAndSaySo) {
   }
 }
 
+// Without "cut_ss" an output start time is reached by decoding; a copied
+// stream then starts at its first key picture after it, moved to the start
+// of the output as the encoded ones are.
+TEST_F(Cut, AnOutputStartTimeMovesCopiedStreamsToTheStartToo) {
+  const std::string source = test::TellingClip();
+  const std::string output =
+      ConvertInto("cut-out", source, "late-copy.mkv",
+                  {{"ss", "2.5"}, {"vcodec", "copy"}, {"acodec", "copy"}, {"to", "8"}});
+  EXPECT_EQ(test::FirstPictureOf(source, output), 60);  // the key picture at 3 s
+  EXPECT_NEAR(test::ProbeDurationSeconds(output), 5.5, 3.0 / test::TellingClipRate);
+  EXPECT_EQ(task.TotalDurationMs, 5500);
+}
+
+TEST_F(Cut, AnEndBeyondTheSourceStopsAtItsEnd) {
+  const std::string source = test::TellingClip();
+  const std::string output = ConvertInto("cut-out", source, "to-the-end.mp4",
+                                         {{"ss", "8"}, {"to", "12"}, {"cut_ss", "exact"}});
+  EXPECT_NEAR(test::ProbeDurationSeconds(output), 2.0, 1.0 / test::TellingClipRate);
+  EXPECT_EQ(task.TotalDurationMs, 2000);
+}
+
 TEST_F(Cut, CutsThatCannotBeMadeFailWithTheReason) {
   const std::string source = test::TellingClip();
   const struct {
