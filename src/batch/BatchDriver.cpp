@@ -322,6 +322,9 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
       lane.Fit.reset();
       lane.FitNotes.clear();
       const TheAVCodec* entry = FindFormatRow(profile.ComboOutputFormat.Text());
+      if (entry != nullptr && range.Set() && range.StartMs > 0 &&
+          CopiesPictures(entry->ProfileCode))
+        lane.FitNotes = KeyStartNote(range);
       if (entry != nullptr && IsFitProfileCode(entry->ProfileCode)) {
         // The plan needs the exact length and picture of the source.
         TAVProbe probe;

@@ -140,6 +140,11 @@ void AddCutOptions(const TCutRange& range, bool keyStart, TOutputOptions& option
   lines += "to=" + Seconds(range.EndMs) + "\ncut_ss=" + (keyStart ? "key" : "exact");
 }
 
+std::string KeyStartNote(const TCutRange& range) {
+  return "Copied from the key picture at or before " + CutTimeText(range.StartMs) +
+         ", where copied pictures can start";
+}
+
 bool CopiesPictures(int profileCode) {
   return profileCode == 108 || profileCode == 109;
 }

@@ -51,6 +51,9 @@ TCutRange WithEndAt(const TCutRange& range, std::int64_t positionMs, std::int64_
 // picture at or before the start. Nothing for a range that is not set.
 void AddCutOptions(const TCutRange& range, bool keyStart, TOutputOptions& options);
 
+// What a copied row says when Done: where its pictures start.
+std::string KeyStartNote(const TCutRange& range);
+
 // Whether the catalogue entry of the profile code copies the pictures, so
 // that a cut starts at a key picture.
 bool CopiesPictures(int profileCode);

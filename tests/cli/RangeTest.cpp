@@ -85,6 +85,9 @@ TEST(Range, EveryEntryConvertsTheRange) {
     EXPECT_NEAR(test::ProbeDurationSeconds(output), c.length, c.tolerance);
     EXPECT_NEAR(test::SoundOnsetSeconds(output),
                 test::TellingClipToneAt - c.firstPicture / test::TellingClipRate, picture);
+    // A copy says where it starts.
+    const std::string note = "Copied from the key picture at or before 00:00:02.500";
+    EXPECT_EQ(run.Output.find(note) != std::string::npos, c.entry == CopyAllEntry) << run.Output;
   }
 }
 
