@@ -667,8 +667,18 @@ void TBatchDriver::QueueQualityCheck(const TLane& lane) {
   if (!settings_.CheckQuality || lane.Output.empty() || row < 0 || row >= list_.RowCount()) return;
   // A source without pictures has nothing to compare.
   if (Trim(list_.VideoSizeCell(row)).empty()) return;
+  // The output was made of the row's range; a copy of the pictures starts at
+  // the key picture at or before the range's start.
+  TQualityRange range;
+  if (const TCutRange cut = list_.RowRange(row); cut.Set()) {
+    range.StartMs = cut.StartMs;
+    range.EndMs = cut.EndMs;
+    const TProfileState* profile = RowProfile(row);
+    const TheAVCodec* entry = profile ? FindFormatRow(profile->ComboOutputFormat.Text()) : nullptr;
+    range.FromKeyPicture = entry != nullptr && CopiesPictures(entry->ProfileCode);
+  }
   list_.QualityCheckQueued(row);
-  checker_->Queue({row, Trim(list_.Caption(row)), lane.Output, {}});
+  checker_->Queue({row, Trim(list_.Caption(row)), lane.Output, range});
 }
 
 void TBatchDriver::HandleQuality(int row, const TQualityScore& score) {

@@ -29,7 +29,10 @@ class TSourcePictures {
   TSourcePictures(TPictureReader& reader, const TQualityRange& range)
       : reader_(reader),
         startUs_(range.StartMs * 1000),
-        endUs_(range.EndMs < 0 ? std::numeric_limits<std::int64_t>::max() : range.EndMs * 1000) {
+        endUs_(range.EndMs < 0 || range.FromKeyPicture ? std::numeric_limits<std::int64_t>::max()
+                                                       : range.EndMs * 1000),
+        fromKeyPicture_(range.FromKeyPicture) {
+    if (fromKeyPicture_ && startUs_ > 0) startUs_ = KeyPictureAtOrBefore(startUs_);
     reader_.SeekTo(startUs_);
   }
 
@@ -62,6 +65,19 @@ class TSourcePictures {
   }
 
  private:
+  // The time of the last key picture at or before the time (the time itself
+  // when none is found before it).
+  std::int64_t KeyPictureAtOrBefore(std::int64_t timeUs) {
+    reader_.SeekTo(timeUs);
+    std::int64_t key = timeUs;
+    while (const AVFrame* picture = reader_.Next()) {
+      const std::int64_t time = reader_.TimeUs();
+      if (time > timeUs + StartSlackUs) break;
+      if (picture->key_frame) key = time;
+    }
+    return key;
+  }
+
   bool ReadAhead() {
     if (ended_) return false;
     while (const AVFrame* picture = reader_.Next()) {
@@ -82,7 +98,9 @@ class TSourcePictures {
   }
 
   TPictureReader& reader_;
-  const std::int64_t startUs_, endUs_;
+  std::int64_t startUs_;
+  const std::int64_t endUs_;
+  const bool fromKeyPicture_;
   FramePtr current_, ahead_;
   std::int64_t currentUs_ = 0, aheadUs_ = 0, firstUs_ = 0;
   bool ended_ = false;
@@ -126,8 +144,9 @@ TQualityScore Measure(const std::string& sourceFile, const std::string& outputFi
   }
   // Source pictures of the range after the output's last one are compared
   // with that last one, as the filters do when their second input is the
-  // longer: an output that ends early shows in the figures.
-  while (const AVFrame* following = source.Following()) {
+  // longer: an output that ends early shows in the figures. A copy of the
+  // pictures ends where the copy stopped, which its last picture tells.
+  while (const AVFrame* following = range.FromKeyPicture ? nullptr : source.Following()) {
     if (abort.load()) return Ended(TKind::Aborted, {});
     if (!filters.Compare(*last, *following, error)) return Ended(TKind::Failed, error);
   }

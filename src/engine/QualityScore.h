@@ -12,6 +12,10 @@ namespace trovenix {
 struct TQualityRange {
   std::int64_t StartMs = 0;
   std::int64_t EndMs = -1;
+  // The output is a copy of the source's pictures cut at StartMs: it starts
+  // at the key picture at or before StartMs, and its own last picture marks
+  // its end.
+  bool FromKeyPicture = false;
 };
 
 struct TQualityScore {

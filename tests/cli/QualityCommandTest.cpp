@@ -79,5 +79,39 @@ TEST(QualityCommand, TheRowLineGivesTheFiguresOfTheFilters) {
   EXPECT_NEAR(std::stod(figures[2]), std::stod(psnr), 0.1);
 }
 
+// A row with a range is compared with that part of its source: a re-encoded
+// one from the range's first picture, a copy of the pictures from the key
+// picture at or before the range's start, where the copy begins. (Each
+// picture of the fixture differs from the one before: compared half a second
+// off, either scores under 0.8.)
+TEST(QualityCommand, ARangeIsComparedWithThePartItWasMadeOf) {
+  const std::string video = test::MakeClip(
+      "cli-quality-range-life.mp4",
+      "-f lavfi -i life=s=320x240:mold=10:r=25:ratio=0.1 -f lavfi -i sine=sample_rate=44100 -t 6 "
+      "-pix_fmt yuv420p -c:v libx264 -preset ultrafast -g 25 -keyint_min 25 -sc_threshold 0 "
+      "-c:a aac -shortest");
+  const struct {
+    const char* Format;
+    double LeastSsim;
+  } cases[] = {
+      {"MP4 - MPEG4 Video (*.mp4)", 0.85},
+      {"MP4 - Copy video, convert sound to AAC (*.mp4)", 0.9999},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Format);
+    const std::string folder = Folder("range-" + std::to_string(n++));
+    const test::CommandResult result = test::RunCommand(
+        std::string(TROVENIX_CONVERT) + " --check-quality --range 2.5-4.5 --format " +
+        ShellQuote(c.Format) + " --output-dir " + ShellQuote(folder) + " " + ShellQuote(video) +
+        " 2>/dev/null");
+    ASSERT_EQ(result.Status, 0) << result.Output;
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_search(result.Output, figures, std::regex("\\tDone\\tSSIM ([0-9.]+)")))
+        << result.Output;
+    EXPECT_GE(std::stod(figures[1]), c.LeastSsim) << result.Output;
+  }
+}
+
 }  // namespace
 }  // namespace trovenix
