@@ -62,6 +62,7 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
         ~Release() { ff::avsubtitle_free(s); }
       } release{&subtitle};
       input.Pts = input.NextPts;
+      if (input.BurnInto) input.BurnInto->Burner->AddSubtitle(subtitle);
       if ((StartTime == 0 || input.Pts >= StartTime) && !PastCutEnd(input))
         DeliverDecoded(input, inputIndex, nullptr, &subtitle, packetPts);
     }
@@ -85,6 +86,7 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
             : PacketDurationUs(input, frame->pkt_duration);
     input.NextPts = input.Pts + lengthUs;
     if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) PreprocessVideoFrame(input, *frame);
+    if (input.Burner) BurnSubtitles(input, *frame);
     RateEmulation(input);
     if (input.FilterSource) {
       frame->pts = input.Pts;
@@ -123,6 +125,19 @@ void TCustomFFmpeg::FilterPicture(TInputStreamState& input, int inputIndex, AVFr
     }
     ff::av_frame_unref(filtered);
   }
+}
+
+void TCustomFFmpeg::BurnSubtitles(TInputStreamState& input, AVFrame& picture) {
+  if (!input.BurnedPicture) input.BurnedPicture.reset(ff::av_frame_alloc());
+  AVFrame* burned = input.BurnedPicture.get();
+  if (!burned) throw FFmpegException("av_malloc fail");
+  if (!input.Burner->Run(picture, input.Pts, *burned)) return;
+  // The outputs take the picture with the subtitles, with the decoded one's times.
+  ff::av_frame_copy_props(burned, &picture);
+  ff::av_frame_unref(&picture);
+  const int referenced = ff::av_frame_ref(&picture, burned);
+  ff::av_frame_unref(burned);
+  if (referenced < 0) throw FFmpegException("av_malloc fail");
 }
 
 void TCustomFFmpeg::RateEmulation(const TInputStreamState& input) const {
