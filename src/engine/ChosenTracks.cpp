@@ -145,8 +145,21 @@ void TCustomFFmpeg::NewSubtitleStreamOfTrack(TOutputFile& output, const TTrackSo
   const std::string asked = SubtitleCodecName;
   const int askedCopy = SubtitleStreamCopy;
   AVCodecID target = format.subtitle_codec;
-  if (!asked.empty())
+  if (!asked.empty()) {
     if (const AVCodec* encoder = FindCodecByName(asked, true)) target = encoder->id;
+  } else if (target == AV_CODEC_ID_NONE) {
+    // A container without a subtitle format of its own may still hold one
+    // of the text formats (MP4 its timed text).
+    for (const AVCodecID text :
+         {AV_CODEC_ID_MOV_TEXT, AV_CODEC_ID_ASS, AV_CODEC_ID_SUBRIP, AV_CODEC_ID_WEBVTT})
+      if (ff::avformat_query_codec(&format, text, FF_COMPLIANCE_NORMAL) == 1 &&
+          ff::avcodec_find_encoder(text)) {
+        target = text;
+        break;
+      }
+  }
+  const std::string targetName =
+      target == AV_CODEC_ID_NONE || !asked.empty() ? asked : NameOfCodec(target);
   // Text goes into the container's own text format; what it holds as it is
   // (pictures, or text in a format it keeps) is copied.
   const bool convert = askedCopy == 0 && IsTextCodec(par.codec_id) && IsTextCodec(target);
@@ -157,7 +170,7 @@ void TCustomFFmpeg::NewSubtitleStreamOfTrack(TOutputFile& output, const TTrackSo
         0);
     return;
   }
-  SubtitleCodecName = copy ? std::string() : asked;
+  SubtitleCodecName = copy ? std::string() : targetName;
   SubtitleStreamCopy = copy ? 1 : 0;
   NewSubtitleStream(output);
   SubtitleCodecName = asked;
