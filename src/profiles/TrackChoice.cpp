@@ -95,6 +95,10 @@ void AddTrackOptions(const TTrackChoice& choice, const std::string& source,
       AddLine(lines, "subtitle_file=" + file);
 }
 
+bool TakesEveryTrackByDefault(int profileCode) {
+  return profileCode == 108 || profileCode == 109;
+}
+
 std::string TrackChoiceSummary(const TTrackChoice& choice) {
   std::string text;
   const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };

@@ -38,8 +38,12 @@ bool SetSubtitlesValue(TTrackChoice& choice, const std::string& value);
 void AddTrackOptions(const TTrackChoice& choice, const std::string& source,
                      TOutputOptions& options);
 
-// For the window: the kinds the dialog offers and its summary of a choice
-// ("Sound 1, 3; subtitles burned in: 2"); empty for the usual choice.
+// Whether the output format of a profile code takes every track by itself
+// (the copy entries).
+bool TakesEveryTrackByDefault(int profileCode);
+
+// A choice in words, for the row's tooltip ("Sound 1, 3; subtitles burned
+// in: 2"); empty for the usual choice.
 std::string TrackChoiceSummary(const TTrackChoice& choice);
 
 }  // namespace trovenix
