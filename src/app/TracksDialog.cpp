@@ -11,7 +11,7 @@ namespace trovenix {
 namespace {
 
 constexpr int DialogWidth = 600;
-constexpr int DialogHeight = 470;
+constexpr int DialogHeight = 490;
 constexpr int SoundHeight = 130;
 constexpr int SubtitleHeight = 150;
 
