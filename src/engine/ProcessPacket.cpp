@@ -221,6 +221,9 @@ void TCustomFFmpeg::EncodeSubtitle(TOutputStreamState& output, TInputStreamState
     std::memcpy(packet->data, SubtitleBuffer.data(), static_cast<std::size_t>(size));
     packet->stream_index = output.StreamIndex;
     packet->pts = ff::av_rescale_q(pts, input.Stream->time_base, output.Stream->time_base);
+    // Cues are timed as the pictures are: from the start time.
+    if (StartTime > 0)
+      packet->pts -= ff::av_rescale_q(StartTime, MicrosecondBase, output.Stream->time_base);
     if (dvb) {
       const std::uint32_t display =
           i == 0 ? subtitle.start_display_time : subtitle.end_display_time;

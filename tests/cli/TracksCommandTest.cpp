@@ -54,6 +54,15 @@ TEST(TracksCommand, TheBatchConvertsTheChosenTracksOfEachFile) {
   EXPECT_EQ(result.Status, 0) << result.Output;
   EXPECT_EQ(test::StreamsOf(output), (std::vector<std::string>{"video h264", "audio aac 2 eng"}));
 
+  // Under a range the cues are timed from its start, as the pictures are.
+  result = Convert(common + "--range 0.1-1.4 --subtitles 4 " + ShellQuote(source));
+  EXPECT_EQ(result.Status, 0) << result.Output;
+  const std::string cues =
+      test::RunCommand("ffmpeg -nostdin -v error -i " + ShellQuote(output) + " -map 0:s:0 -f srt -")
+          .Output;
+  EXPECT_NE(cues.find("00:00:00,2"), std::string::npos) << cues;
+  EXPECT_NE(cues.find("Beside"), std::string::npos) << cues;
+
   // A number a file lacks fails that file, with the reason.
   result = Convert(common + "--audio-tracks 4 " + ShellQuote(source));
   EXPECT_EQ(result.Status, 1);
