@@ -94,6 +94,8 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(row.Reason);
       if (index.column() == colDuration && row.Range.Set())
         return QString::fromStdString(RangeTip(row));
+      if (index.column() == colFileName && !row.Tracks.IsUsual())
+        return QString::fromStdString(TrackChoiceSummary(row.Tracks));
       return {};
     case Qt::AccessibleDescriptionRole:
       // The range is read out as it is shown in the tooltip.
@@ -219,6 +221,14 @@ void TFileListModel::SetReason(int row, const std::string& reason) {
   if (kept == reason) return;
   kept = reason;
   emit dataChanged(index(row, colProgress), index(row, colProgress), {Qt::ToolTipRole});
+}
+
+void TFileListModel::SetTracks(int row, const TTrackChoice& tracks) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  TTrackChoice& kept = rows_[static_cast<std::size_t>(row)].Tracks;
+  if (kept == tracks) return;
+  kept = tracks;
+  emit dataChanged(index(row, colFileName), index(row, colFileName), {Qt::ToolTipRole});
 }
 
 void TFileListModel::SetOutputFile(int row, const std::string& file) {

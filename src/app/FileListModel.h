@@ -68,6 +68,8 @@ class TFileListModel final : public QAbstractTableModel {
   void SetEstimatedSize(int row, const std::string& text);
   // The part of the row's source converted; a range that is not set clears it.
   void SetRange(int row, const TCutRange& range);
+  // The row's choice of tracks, summed up in its file name's tooltip.
+  void SetTracks(int row, const TTrackChoice& tracks);
   // Files are added or a batch starts: every Progress and Frames cell empty,
   // and with them the reasons and output files.
   void ClearProgressAndFrames();

@@ -8,6 +8,7 @@
 #include "batch/RowOutcome.h"
 #include "profiles/CutRange.h"
 #include "profiles/SourceFacts.h"
+#include "profiles/TrackChoice.h"
 
 namespace trovenix {
 
@@ -53,6 +54,9 @@ struct TFileListRow {
   // The part of the source converted, marked in the player; Duration stays
   // the source's own length.
   TCutRange Range;
+  // The sound and subtitle tracks the row converts; the format's usual ones
+  // by default.
+  TTrackChoice Tracks;
 };
 
 // The Progress cell as shown: the outcome's word, else the percentage.

@@ -23,15 +23,18 @@
 #include "app/FFPlaybackPlayer.h"
 #include "app/Form4.h"
 #include "app/QtSnapSound.h"
+#include "app/TracksDialog.h"
 #include "app/WatchFoldersDialog.h"
 #include "app/WindowWatch.h"
 #include "base/Text.h"
 #include "batch/BatchMessages.h"
 #include "engine/OptionValues.h"
+#include "media/SourceTracks.h"
 #include "profiles/FileListCells.h"
 #include "profiles/FormatTable.h"
 #include "profiles/OutputSizeEstimate.h"
 #include "profiles/SimultaneousConversions.h"
+#include "profiles/TrackChoice.h"
 #include "profiles/VolumeControl.h"
 
 namespace trovenix {
@@ -440,6 +443,7 @@ void TForm1::ConnectControls() {
     if (form4_) form4_->ShowBesideMainWindow();
   });
   connect(ui_.ActionWatchFolders, &QAction::triggered, this, &TForm1::WatchFoldersClick);
+  connect(ui_.ActionTracks, &QAction::triggered, this, &TForm1::TracksClick);
   connect(ui_.ActionSkins, &QAction::triggered, this,
           [this] { services_.Dialogs.ShowSkinChooser(); });
   connect(ui_.ActionOpenHelp, &QAction::triggered, this,
@@ -805,6 +809,32 @@ void TForm1::WatchFoldersClick() {
   if (terminated_ || BatchBusy()) return;
   if (!watchDialog_) watchDialog_ = new TWatchFoldersDialog(*this);
   watchDialog_->ShowFolders(model_.WatchFolders);
+}
+
+void TForm1::TracksClick() {
+  // The driver reads a row's choice when it starts the row.
+  if (terminated_ || model_.AddingFiles || BatchBusy()) return;
+  const QModelIndexList selected = ui_.ListView1->selectionModel()->selectedRows();
+  if (selected.isEmpty()) return;
+  const int row = selected.front().row();
+  const std::string source = fileList_.Rows().at(static_cast<std::size_t>(row)).FileName;
+  TSourceTracks tracks;
+  std::string error;
+  if (!ReadSourceTracks(source, tracks, error)) {
+    services_.Messages.Information("The tracks of " + source + " cannot be read: " + error);
+    return;
+  }
+  const TheAVCodec* format = FindFormatRow(model_.Profile.ComboOutputFormat.Text());
+  if (!tracksDialog_) tracksDialog_ = new TTracksDialog(this);
+  // The row is found again by its file: the list may have changed meanwhile.
+  tracksDialog_->ShowTracks(
+      source, tracks, fileList_.Rows().at(static_cast<std::size_t>(row)).Tracks,
+      format && TakesEveryTrackByDefault(format->ProfileCode),
+      [this, row, source](const TTrackChoice& choice) {
+        if (row < fileList_.rowCount() &&
+            fileList_.Rows().at(static_cast<std::size_t>(row)).FileName == source)
+          fileList_.SetTracks(row, choice);
+      });
 }
 
 void TForm1::SetWatchFolders(const std::vector<TFolderToWatch>& folders) {

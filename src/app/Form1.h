@@ -38,6 +38,7 @@ namespace trovenix {
 
 class TForm4;
 class TWatchFoldersDialog;
+class TTracksDialog;
 class TWindowWatch;
 
 // What the window uses of the rest of the program; tests pass their own.
@@ -157,6 +158,9 @@ class TForm1 final : public QMainWindow {
   // at once and keeps them in the settings.
   void WatchFoldersClick();
   TWatchFoldersDialog* WatchFoldersDialog() { return watchDialog_; }
+  // List menu > Audio and Subtitle Tracks...: the selected row's tracks.
+  void TracksClick();
+  TTracksDialog* TracksDialog() { return tracksDialog_; }
   // The folders watched; null before the window is first shown, and when
   // the services say not to watch.
   TWindowWatch* FolderWatch() { return watch_.get(); }
@@ -230,6 +234,7 @@ class TForm1 final : public QMainWindow {
   std::unique_ptr<TListKeeper> keeper_;
   std::unique_ptr<TWindowWatch> watch_;
   TWatchFoldersDialog* watchDialog_ = nullptr;
+  TTracksDialog* tracksDialog_ = nullptr;
   TForm4* form4_ = nullptr;
   std::string lastAddedFolder_;  // where Add Folder opens next
   bool terminated_ = false;

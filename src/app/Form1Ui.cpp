@@ -139,6 +139,7 @@ void BuildFileList(QWidget* central, TForm1Ui& ui, int top, int height) {
   ui.ListMenu->addSeparator();
   ui.ActionPlaySelected = ui.ListMenu->addAction(QStringLiteral("Play Selected Video"));
   ui.ActionClearRange = ui.ListMenu->addAction(QStringLiteral("Clear Range"));
+  ui.ActionTracks = ui.ListMenu->addAction(QStringLiteral("Audio and Subtitle Tracks..."));
 }
 
 void BuildOutputStrip(QWidget* central, TForm1Ui& ui, int top) {

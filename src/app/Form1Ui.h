@@ -67,6 +67,7 @@ struct TForm1Ui {
   QAction* ActionMoveDown = nullptr;
   QAction* ActionPlaySelected = nullptr;
   QAction* ActionClearRange = nullptr;  // the selected row's range goes
+  QAction* ActionTracks = nullptr;
 
   // Output strip.
   TFormatComboBox* ComboOutputFormat = nullptr;

@@ -27,6 +27,8 @@ constexpr std::size_t FieldCountWithoutWatch = 12;
 constexpr std::size_t FieldCountWithoutSubfolder = 11;
 // A row's range follows, empty for none.
 constexpr std::size_t FieldCountWithRange = 15;
+// Then the row's choice of tracks, empty for the format's usual ones.
+constexpr std::size_t FieldCountWithTracks = 16;
 
 std::optional<bool> Flag(const std::string& field) {
   if (field == "1") return true;
@@ -75,6 +77,8 @@ std::string SerialiseList(const std::vector<TFileListRow>& rows) {
     }
     out += '\t';
     AppendEscapedField(out, CutRangeField(row.Range));
+    out += '\t';
+    AppendEscapedField(out, TrackChoiceText(row.Tracks));
     out += '\n';
   }
   return out;
@@ -115,6 +119,9 @@ std::optional<std::vector<TFileListRow>> ParseList(const std::string& text) {
       std::string why;
       row.Range = ParseCutRange(f[14], why).value_or(TCutRange{});
     }
+    // A choice this version cannot read leaves the row with the usual tracks.
+    if (f.size() >= FieldCountWithTracks)
+      if (const auto tracks = ParseTrackChoiceText(f[15])) row.Tracks = *tracks;
     rows.push_back(std::move(row));
   }
   // A file cut short ends without its last line feed.

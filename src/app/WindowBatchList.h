@@ -34,6 +34,7 @@ class TWindowBatchList final : public IBatchList {
   void QualityCheckQueued(int row) override;
   void SetQuality(int row, const TQualityScore& score) override;
   TCutRange RowRange(int row) const override { return At(row).Range; }
+  TTrackChoice RowTracks(int row) const override { return At(row).Tracks; }
 
   // Told of each output chosen and each row that ended, after the list
   // shows it (the folder watch listens); either may be empty.

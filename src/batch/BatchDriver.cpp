@@ -15,6 +15,7 @@
 #include "profiles/FormatTable.h"
 #include "profiles/ProfileState.h"
 #include "profiles/RowOptions.h"
+#include "profiles/TrackChoice.h"
 
 namespace trovenix {
 
@@ -318,6 +319,7 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
       const TCutRange range = list_.RowRange(row);
       TOutputOptions output =
           RowOutputOptions(profile, list_.VideoSizeCell(row), list_.DurationCell(row), range);
+      AddTrackOptions(list_.RowTracks(row), source, output);
       std::string outputFile = lane.Output;
       lane.Fit.reset();
       lane.FitNotes.clear();

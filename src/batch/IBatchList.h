@@ -8,6 +8,7 @@
 #include "batch/RowOutcome.h"
 #include "engine/QualityScore.h"
 #include "profiles/CutRange.h"
+#include "profiles/TrackChoice.h"
 
 namespace trovenix {
 
@@ -55,6 +56,8 @@ class IBatchList {
   virtual void SetQuality(int /*row*/, const TQualityScore& /*score*/) {}
   // The part of the source the row converts; not set: all of it.
   virtual TCutRange RowRange(int /*row*/) const { return {}; }
+  // The row's choice of sound and subtitle tracks; the usual one by default.
+  virtual TTrackChoice RowTracks(int /*row*/) const { return {}; }
 };
 
 }  // namespace trovenix

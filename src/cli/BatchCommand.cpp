@@ -29,6 +29,7 @@ int RunBatchCommand(const TBatchArgs& parsed) {
   settings.KeepFolders = parsed.KeepFolders;
   settings.CheckQuality = parsed.CheckQuality;
   settings.Range = parsed.Range;
+  settings.Tracks = parsed.Tracks;
   std::optional<TShard> shard;
   for (const std::string& folder : parsed.WatchFolders) {
     std::error_code error;

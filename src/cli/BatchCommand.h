@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "profiles/CutRange.h"
+#include "profiles/TrackChoice.h"
 
 namespace trovenix::cli {
 
@@ -24,6 +25,7 @@ struct TBatchArgs {
   std::vector<std::string> WatchFolders;  // folders watched for new files instead of Files
   bool CheckQuality = false;              // each converted video file compared with its source
   TCutRange Range;                        // the part of every file converted; not set: all of it
+  TTrackChoice Tracks;                    // the sound and subtitle tracks of every file
 };
 
 // Runs the batch, or watches the folders. Returns 0 when every file

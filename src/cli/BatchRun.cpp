@@ -135,6 +135,7 @@ int RunBatch(const TBatchRunSettings& settings) {
   TProgressDisplay display;
   TConsoleBatchList list(std::cout, display);
   list.SetRange(settings.Range);
+  list.SetTracks(settings.Tracks);
   // The add step: every file gets a row, also one the probe cannot read. Only
   // the cells are kept; the file is closed again at once. Files of watched
   // folders come while the lanes convert: they get a probe of their own.

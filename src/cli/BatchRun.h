@@ -7,6 +7,7 @@
 
 #include "profiles/CutRange.h"
 #include "profiles/ProfileState.h"
+#include "profiles/TrackChoice.h"
 
 namespace trovenix::cli {
 
@@ -30,6 +31,7 @@ struct TBatchRunSettings {
   bool CheckQuality = false;
   // The part of every file converted; a range beyond a file's end stops at it.
   TCutRange Range;
+  TTrackChoice Tracks;  // the sound and subtitle tracks of every file
 };
 
 // Adds the files to a list as the add step does, converts them and prints one

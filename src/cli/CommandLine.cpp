@@ -20,10 +20,12 @@ constexpr const char* Synopsis =
     "                        [--skip-existing] [--recursive [--keep-folders]]\n"
     "                        [--choose CONTROL=ITEM]... [--volume 0..10] [--jobs N]\n"
     "                        [--check-quality]\n"
-    "                        [--shard K/N] FILE...\n"
+    "                        [--shard K/N] [--audio-tracks all|N,M]\n"
+    "                        [--subtitles none|all|N,M|burn:N] FILE...\n"
     "       trovenix-convert --watch FOLDER... --output-dir DIR [--format NAME|POS]\n"
     "                        [batch options but --shard]\n"
     "       trovenix-convert --probe FILE...\n"
+    "       trovenix-convert --probe --tracks FILE...\n"
     "       trovenix-convert --list-formats\n"
     "       trovenix-convert --show-choices [--format NAME|POS]\n"
     "                        [--choose CONTROL=ITEM]... [--volume 0..10] [FILE...]\n"
@@ -129,6 +131,9 @@ struct TOptions {
   CLI::Option* Recursive;
   CLI::Option* KeepFolders;
   CLI::Option* CheckQuality;
+  CLI::Option* AudioTracks;
+  CLI::Option* Subtitles;
+  CLI::Option* Tracks;
   CLI::Option* Watch;
   CLI::Option* ListFormats;
   CLI::Option* ShowChoices;
@@ -140,6 +145,7 @@ struct TValues {
   std::vector<std::string> Files, InputOptions, Options;
   std::string LogLevel = "info";
   std::string Range;
+  std::string AudioTracks, Subtitles;
 };
 
 TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
@@ -165,6 +171,16 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
                                 "them (a single blank for size and rate of a file without video). "
                                 "A file that cannot be opened gives the path, \"Error\" and the "
                                 "reason. Exit status 0 when every file was probed, 1 otherwise."))
+          ->group("Probe");
+
+  o.Tracks =
+      app.add_flag("--tracks")
+          ->description(Wrapped("With --probe: after each file's line, a line per sound track "
+                                "(a tab, \"audio\", its number, language, codec and channels, "
+                                "title) and per subtitle track (a tab, \"subtitle\", its number, "
+                                "language, codec, text or picture, forced or not, title, and "
+                                "the file it is in when it lies beside the source), the numbers "
+                                "--audio-tracks and --subtitles take."))
           ->group("Probe");
 
   const std::string engineGroup = "Engine mode";
@@ -281,6 +297,27 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
                            "an SSIM under 0.95 is said on standard error too. The batch ends "
                            "after the last check."))
           ->group(batchGroup);
+  o.AudioTracks =
+      app.add_option("--audio-tracks", values.AudioTracks,
+                     Wrapped("The sound tracks to convert: all, or their numbers as --probe "
+                             "--tracks shows them (1,3), in the file's order. Default: the "
+                             "format's usual choice (the first track; every track for the "
+                             "copy entries). A container that holds one sound track (AVI, "
+                             "MP3, ...) takes the first of them, with a note in the log; a "
+                             "number a file lacks fails that file."))
+          ->type_name("all|N,M")
+          ->group(batchGroup);
+  o.Subtitles =
+      app.add_option("--subtitles", values.Subtitles,
+                     Wrapped("The subtitle tracks to keep: none, all or their numbers (1,2), "
+                             "those of the files beside a source with its name (NAME.srt, "
+                             "NAME.en.srt, .ass, .vtt) counted after its own; or burn:N to "
+                             "draw track N into the pictures instead (text or picture "
+                             "subtitles; the picture keeps its size). Text is converted to the "
+                             "container's subtitle format, other tracks are copied where the "
+                             "container holds them and left out with a note where not."))
+          ->type_name("none|all|N,M|burn:N")
+          ->group(batchGroup);
 
   o.Watch =
       app.add_option("--watch", batch.WatchFolders,
@@ -371,6 +408,9 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
       {o.KeepFolders, {Batch}},
       {o.CheckQuality, {Batch}},
       {o.Range, {Batch}},
+      {o.AudioTracks, {Batch}},
+      {o.Subtitles, {Batch}},
+      {o.Tracks, {Probe}},
   };
   for (const auto& [option, modes] : belongs) {
     if (option->count() == 0 || std::find(modes.begin(), modes.end(), mode) != modes.end())
@@ -423,6 +463,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, TCommandL
     line.Batch.Range = *range;
   }
 
+  if (options.AudioTracks->count() > 0 &&
+      !SetAudioTracksValue(line.Batch.Tracks, values.AudioTracks))
+    return UsageError(err, "--audio-tracks takes all or track numbers such as 1,3, not \"" +
+                               values.AudioTracks + "\"");
+  if (options.Subtitles->count() > 0 && !SetSubtitlesValue(line.Batch.Tracks, values.Subtitles))
+    return UsageError(err,
+                      "--subtitles takes none, all, track numbers such as 1,2 or burn:N, not \"" +
+                          values.Subtitles + "\"");
+  line.ProbeTracks = options.Tracks->count() > 0;
   line.ProbeFiles = values.Files;
   line.Batch.Files = values.Files;
   line.Engine.InputOptions = JoinedLines(values.InputOptions);

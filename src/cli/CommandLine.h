@@ -17,6 +17,7 @@ enum class TMode { Probe, Engine, Batch, ListFormats, ShowChoices, Watch };
 struct TCommandLine {
   TMode Mode = TMode::Probe;
   std::vector<std::string> ProbeFiles;
+  bool ProbeTracks = false;  // --probe lists each file's sound and subtitle tracks too
   TEngineArgs Engine;
   TBatchArgs Batch;  // its Format is also the one --show-choices shows
 };

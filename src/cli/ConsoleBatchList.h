@@ -51,6 +51,9 @@ class TConsoleBatchList final : public IBatchList {
   // The part of every file converted.
   void SetRange(const TCutRange& range) { range_ = range; }
   TCutRange RowRange(int) const override { return range_; }
+  // The sound and subtitle tracks every row converts.
+  void SetTracks(const TTrackChoice& tracks) { tracks_ = tracks; }
+  TTrackChoice RowTracks(int) const override { return tracks_; }
 
  private:
   struct TRow {
@@ -72,6 +75,7 @@ class TConsoleBatchList final : public IBatchList {
   TProgressDisplay& display_;
   std::vector<TRow> rows_;
   TCutRange range_;
+  TTrackChoice tracks_;
 };
 
 }  // namespace trovenix::cli

@@ -3,6 +3,7 @@
 #include "media/AVProbe.h"
 #include "media/AVUtilStubs.h"
 #include "media/FFmpegLoader.h"
+#include "media/SourceTracks.h"
 #include "profiles/FileListCells.h"
 
 namespace trovenix::cli {
@@ -16,6 +17,25 @@ std::string OneLine(std::string text) {
     line += text[i] == '\n' ? ' ' : text[i];
   }
   return line;
+}
+
+// "\taudio\t1\teng\taac\t2 channels\tCommentary" and
+// "\tsubtitle\t2\tdeu\tdvd_subtitle\tpicture\tforced\t\tfilm.de.srt".
+void PrintTracks(const std::string& file, std::ostream& out) {
+  TSourceTracks tracks;
+  std::string error;
+  if (!ReadSourceTracks(file, tracks, error)) return;
+  for (const TSourceTrack& track : tracks.Sound)
+    out << "\taudio\t" << track.Number << '\t' << OneLine(track.Language) << '\t' << track.Codec
+        << '\t' << track.Channels << (track.Channels == 1 ? " channel" : " channels") << '\t'
+        << OneLine(track.Title) << '\n';
+  for (const TSourceTrack& track : tracks.Subtitles) {
+    out << "\tsubtitle\t" << track.Number << '\t' << OneLine(track.Language) << '\t' << track.Codec
+        << '\t' << (track.Picture ? "picture" : "text") << '\t' << (track.Forced ? "forced" : "")
+        << '\t' << OneLine(track.Title);
+    if (!track.File.empty()) out << '\t' << OneLine(track.File);
+    out << '\n';
+  }
 }
 
 }  // namespace
@@ -32,7 +52,7 @@ bool LoadProbeLibraries(std::string& error) {
   return true;
 }
 
-int RunProbe(const std::vector<std::string>& files, std::ostream& out) {
+int RunProbe(const std::vector<std::string>& files, std::ostream& out, bool tracks) {
   int status = 0;
   TAVProbe probe;
   for (const std::string& file : files) {
@@ -40,6 +60,7 @@ int RunProbe(const std::vector<std::string>& files, std::ostream& out) {
       const TProbeCells cells = ProbeCellTexts(probe);
       out << file << '\t' << cells.VideoSize << '\t' << cells.FrameRate << '\t' << cells.Duration
           << '\n';
+      if (tracks) PrintTracks(file, out);
     } else {
       out << file << "\tError\t" << OneLine(probe.LastError()) << '\n';
       status = 1;

@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
     std::cerr << "trovenix-convert: " << error << "\n";
     return 1;
   }
-  return RunProbe(line.ProbeFiles, std::cout);
+  return RunProbe(line.ProbeFiles, std::cout, line.ProbeTracks);
 }

@@ -235,6 +235,34 @@ class TCustomFFmpeg : public TOptionState {
   void NewCopiesOfEveryStream(TOutputFile& output);
   void NewStreamOfEveryTrack(TOutputFile& output, bool keepsCover);
   void NewSurroundTrack(TOutputFile& output);
+
+  // Tracks chosen by number (ChosenTracks.cpp). A track: the input file and
+  // its stream.
+  struct TTrackSource {
+    int File = 0;
+    int Stream = 0;
+  };
+  // Opens the subtitle files not opened yet as further inputs; false with LastError.
+  bool OpenSubtitleFiles();
+  // The sound tracks of the first input, and the subtitle tracks of every
+  // input, in the order they are numbered.
+  std::vector<TTrackSource> SoundTracks() const;
+  std::vector<TTrackSource> SubtitleTrackSources() const;
+  // Whether the sound or subtitle track of a number (from 1) goes into the
+  // output as a stream; throws FFmpegException for a number the source lacks.
+  bool TakesSoundTrack(int number) const;
+  bool TakesSubtitleTrack(int number) const;
+  void NewChosenSoundStreams(TOutputFile& output);
+  void NewChosenSubtitleStreams(TOutputFile& output);
+  // A stream for a subtitle track as the container can hold it: converted
+  // to its text format, or copied; a note in the log and none otherwise.
+  void NewSubtitleStreamOfTrack(TOutputFile& output, const TTrackSource& track, int number);
+  // Sets up the drawing of the burned subtitle track into the pictures of
+  // the video input stream.
+  void SetUpBurning(TInputStreamState& video);
+  // Fails a run whose pictures are copied while subtitles are to be burned
+  // into them; a note when the output has no pictures.
+  void CheckBurning() const;
   // False when the filter chain names a filter that resizes pictures.
   static bool CheckFilterConflict(const std::string& filters);
 
@@ -367,6 +395,8 @@ class TCustomFFmpeg : public TOptionState {
   // Counts the decoded picture, decides whether the hooks run, deinterlaces
   // and runs them. Afterwards the picture may refer to the processed copy.
   void PreprocessVideoFrame(TInputStreamState& input, AVFrame& picture);
+  // Draws the chosen subtitles into a decoded picture (ChosenTracks.cpp).
+  void BurnSubtitles(TInputStreamState& input, AVFrame& picture);
   // The picture as a bitmap through CustomHookCallback and back.
   void RunCustomHook(AVFrame& picture, std::int64_t ptsUs);
   // Hands an encoded picture to the preview window or PreviewBitmapCallback,

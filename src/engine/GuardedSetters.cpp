@@ -5,11 +5,17 @@
 namespace trovenix {
 
 void TCustomFFmpeg::SetAudioRate(int rate) {
-  if (rate > 0) AudioSampleRate = rate;
+  if (rate > 0) {
+    AudioSampleRate = rate;
+    AudioRateAsked = true;
+  }
 }
 
 void TCustomFFmpeg::SetAudioChannels(int channels) {
-  if (channels > 0) AudioChannels = channels;
+  if (channels > 0) {
+    AudioChannels = channels;
+    AudioChannelsAsked = true;
+  }
 }
 
 void TCustomFFmpeg::SetAudioVolume(int volume) {

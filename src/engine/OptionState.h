@@ -194,6 +194,21 @@ struct TOptionState {
   std::uint8_t PreviewFlags = 0;  // bit 0 preview window, bit 1 preview bitmap events
   int TotalDurationMs = -1;
   std::string LastError;
+  // Tracks chosen by their number among the sound or subtitle tracks
+  // (counted from 1 in the order of the files): "all" or "1,3"
+  // ("audio_tracks", "subtitle_tracks", "none" for no subtitles); empty
+  // leaves the usual choice. Files whose subtitle tracks are counted after
+  // the source's ("subtitle_file"), opened with the output; the subtitle
+  // track drawn into the pictures ("burn_subtitles", 0 none).
+  std::string AudioTracks;
+  std::string SubtitleTracks;
+  std::vector<std::string> SubtitleFiles;
+  std::size_t SubtitleFilesOpened = 0;
+  int BurnSubtitleTrack = 0;
+  // A channel count or sample rate asked for by an option, which chosen
+  // tracks take instead of their own.
+  bool AudioChannelsAsked = false;
+  bool AudioRateAsked = false;
 };
 
 }  // namespace trovenix

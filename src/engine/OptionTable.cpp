@@ -6,6 +6,7 @@
 
 #include "engine/FFmpeg.h"
 #include "engine/OptionValues.h"
+#include "engine/TrackNumbers.h"
 
 namespace trovenix {
 namespace {
@@ -29,6 +30,24 @@ float Real(const std::string& value) {
 }
 
 void DoNothing(TCustomFFmpeg& task, const std::string& name, const std::string&);
+
+// Track choices are checked when given, so that a wrong one fails the
+// option and not the run.
+std::string CheckedTrackList(const char* name, const std::string& value, bool allowNone) {
+  const std::optional<TTrackNumbers> numbers = ParseTrackNumbers(value, allowNone);
+  if (!numbers)
+    throw FFmpegException(std::string("Invalid value for ") + name + ": \"" + value + "\" (" +
+                          (allowNone ? "all, none" : "all") + " or track numbers such as 1,3)");
+  return TrackNumbersText(*numbers);
+}
+int CheckedTrackNumber(const char* name, const std::string& value) {
+  if (value == "0") return 0;
+  const int number = ParseTrackNumber(value);
+  if (number <= 0)
+    throw FFmpegException(std::string("Invalid value for ") + name + ": \"" + value +
+                          "\" (a subtitle track number, or 0 for none)");
+  return number;
+}
 void Unsupported(TCustomFFmpeg&, const std::string& name, const std::string&) {
   throw FFmpegException("TODO: option - " + name);
 }
@@ -62,6 +81,10 @@ const std::array OptionTable{
     ROW("surround_track", t.SurroundTrackCodec = v),
     ROW("to", t.EndTime = t.ParseTime("to", v, true)),
     ROW("cut_ss", t.SetCutStart(v)),
+    ROW("audio_tracks", t.AudioTracks = CheckedTrackList("audio_tracks", v, false)),
+    ROW("subtitle_tracks", t.SubtitleTracks = CheckedTrackList("subtitle_tracks", v, true)),
+    ROW("subtitle_file", t.SubtitleFiles.push_back(v)),
+    ROW("burn_subtitles", t.BurnSubtitleTrack = CheckedTrackNumber("burn_subtitles", v)),
     ROW("t", t.SetRecordingTime(t.ParseTime("t", v, true))),
     ROW("fs", t.LimitFilesize = ParseInt64Value(v)),
     ROW("ss", t.StartTime = t.ParseTime("ss", v, true)),

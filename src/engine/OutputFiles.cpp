@@ -90,6 +90,9 @@ int TCustomFFmpeg::OpenOutputFile(const std::string& fileName) {
   if (std::string(format->name) == "ffm" && fileName.rfind("http:", 0) == 0)
     return fail(OpenErrorText(fileName, AVERROR(EINVAL)));
 
+  // Subtitle files beside the source join it as further inputs.
+  if (!SubtitleFiles.empty() && !OpenSubtitleFiles()) return fail(LastError);
+
   // The picture codec of these sound formats is for cover art, not for a
   // video stream: they get video only when asked for by codec or copy.
   const std::string_view formatName = format->name;
@@ -134,11 +137,22 @@ int TCustomFFmpeg::OpenOutputFile(const std::string& fileName) {
     } catch (const FFmpegException& e) {
       return fail(std::string("new_video_stream fail: ") + e.what());
     }
+    // Tracks chosen by number, in place of the usual one of each kind.
+    const bool chosenSound = audio && !InputFiles.empty() && !AudioTracks.empty();
+    const bool chosenSubtitles =
+        !SubtitleDisable && !InputFiles.empty() &&
+        (!SubtitleTracks.empty() || BurnSubtitleTrack > 0 || !SubtitleFiles.empty());
     try {
-      if (audio) NewAudioStream(*output);
-      if (audio && !InputFiles.empty() && !SurroundTrackCodec.empty()) NewSurroundTrack(*output);
+      if (audio && !chosenSound) NewAudioStream(*output);
+      if (audio && !chosenSound && !InputFiles.empty() && !SurroundTrackCodec.empty())
+        NewSurroundTrack(*output);
     } catch (const FFmpegException& e) {
       return fail(std::string("new_audio_stream fail: ") + e.what());
+    }
+    try {
+      if (chosenSound) NewChosenSoundStreams(*output);
+    } catch (const FFmpegException& e) {
+      return fail(e.what());
     }
     try {
       if (keepsCover && !InputFiles.empty() && InputHasCoverArt()) NewCoverArtStream(*output);
@@ -146,9 +160,14 @@ int TCustomFFmpeg::OpenOutputFile(const std::string& fileName) {
       return fail(std::string("new_video_stream fail: ") + e.what());
     }
     try {
-      if (subtitle) NewSubtitleStream(*output);
+      if (subtitle && !chosenSubtitles) NewSubtitleStream(*output);
     } catch (const FFmpegException& e) {
       return fail(std::string("new_subtitle_stream fail: ") + e.what());
+    }
+    try {
+      if (chosenSubtitles) NewChosenSubtitleStreams(*output);
+    } catch (const FFmpegException& e) {
+      return fail(e.what());
     }
   }
 

@@ -62,6 +62,7 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
         ~Release() { ff::avsubtitle_free(s); }
       } release{&subtitle};
       input.Pts = input.NextPts;
+      if (input.BurnInto) input.BurnInto->Burner->AddSubtitle(subtitle);
       if ((StartTime == 0 || input.Pts >= StartTime) && !PastCutEnd(input))
         DeliverDecoded(input, inputIndex, nullptr, &subtitle, packetPts);
     }
@@ -85,6 +86,7 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
             : PacketDurationUs(input, frame->pkt_duration);
     input.NextPts = input.Pts + lengthUs;
     if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) PreprocessVideoFrame(input, *frame);
+    if (input.Burner) BurnSubtitles(input, *frame);
     RateEmulation(input);
     if (input.FilterSource) {
       frame->pts = input.Pts;
@@ -123,6 +125,19 @@ void TCustomFFmpeg::FilterPicture(TInputStreamState& input, int inputIndex, AVFr
     }
     ff::av_frame_unref(filtered);
   }
+}
+
+void TCustomFFmpeg::BurnSubtitles(TInputStreamState& input, AVFrame& picture) {
+  if (!input.BurnedPicture) input.BurnedPicture.reset(ff::av_frame_alloc());
+  AVFrame* burned = input.BurnedPicture.get();
+  if (!burned) throw FFmpegException("av_malloc fail");
+  if (!input.Burner->Run(picture, input.Pts, *burned)) return;
+  // The outputs take the picture with the subtitles, with the decoded one's times.
+  ff::av_frame_copy_props(burned, &picture);
+  ff::av_frame_unref(&picture);
+  const int referenced = ff::av_frame_ref(&picture, burned);
+  ff::av_frame_unref(burned);
+  if (referenced < 0) throw FFmpegException("av_malloc fail");
 }
 
 void TCustomFFmpeg::RateEmulation(const TInputStreamState& input) const {
@@ -206,6 +221,9 @@ void TCustomFFmpeg::EncodeSubtitle(TOutputStreamState& output, TInputStreamState
     std::memcpy(packet->data, SubtitleBuffer.data(), static_cast<std::size_t>(size));
     packet->stream_index = output.StreamIndex;
     packet->pts = ff::av_rescale_q(pts, input.Stream->time_base, output.Stream->time_base);
+    // Cues are timed as the pictures are: from the start time.
+    if (StartTime > 0)
+      packet->pts -= ff::av_rescale_q(StartTime, MicrosecondBase, output.Stream->time_base);
     if (dvb) {
       const std::uint32_t display =
           i == 0 ? subtitle.start_display_time : subtitle.end_display_time;

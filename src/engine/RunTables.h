@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/AudioPath.h"
+#include "engine/SubtitleBurner.h"
 #include "engine/VideoPath.h"
 #include "media/MediaPtr.h"
 
@@ -54,6 +55,12 @@ struct TInputStreamState {
   AVFilterContext* FilterSource = nullptr;
   AVFilterContext* FilterSink = nullptr;
   FramePtr FilteredPicture;
+  // Subtitles drawn into this video stream's pictures as they are decoded,
+  // and the picture they were drawn on.
+  std::unique_ptr<TSubtitleBurner> Burner;
+  FramePtr BurnedPicture;
+  // A picture subtitle stream: the video stream its subtitles are drawn into.
+  TInputStreamState* BurnInto = nullptr;
 };
 
 struct FileCloser {

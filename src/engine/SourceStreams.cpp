@@ -2,7 +2,9 @@
 // every stream, every sound track of a file, or a second, surround sound
 // track beside the usual one.
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/Text.h"
@@ -91,6 +93,15 @@ std::string CodecNameOf(AVCodecID codec) {
   return descriptor ? descriptor->name : "unknown";
 }
 
+// Containers that keep several sound tracks side by side, which players
+// let the listener choose between.
+bool HoldsSeveralSoundTracks(std::string_view format) {
+  static constexpr std::string_view Several[] = {"matroska", "webm", "mp4",  "mov",    "ipod",
+                                                 "3gp",      "3g2",  "ismv", "mpegts", "mpeg",
+                                                 "vob",      "dvd",  "svcd", "nut",    "asf"};
+  return std::find(std::begin(Several), std::end(Several), format) != std::end(Several);
+}
+
 void TakeFrom(TOutputFile& output, unsigned stream) {
   output.Streams.back().SourceFile = 0;
   output.Streams.back().SourceStream = static_cast<int>(stream);
@@ -100,6 +111,7 @@ void TakeFrom(TOutputFile& output, unsigned stream) {
 
 void TCustomFFmpeg::NewCopiesOfEveryStream(TOutputFile& output) {
   const AVFormatContext* input = InputFiles.front().get();
+  int soundNumber = 0, subtitleNumber = 0;
   for (unsigned i = 0; i < input->nb_streams; ++i) {
     const AVStream* source = input->streams[i];
     const AVMediaType type = source->codecpar->codec_type;
@@ -110,6 +122,8 @@ void TCustomFFmpeg::NewCopiesOfEveryStream(TOutputFile& output) {
           0);
       continue;
     }
+    if (type == AVMEDIA_TYPE_AUDIO && !TakesSoundTrack(++soundNumber)) continue;
+    if (type == AVMEDIA_TYPE_SUBTITLE && !TakesSubtitleTrack(++subtitleNumber)) continue;
     TOutputStreamConfig config;
     config.Codec = NewCodecContext(nullptr, type);
     config.StreamCopy = true;
@@ -118,6 +132,17 @@ void TCustomFFmpeg::NewCopiesOfEveryStream(TOutputFile& output) {
     output.Streams.push_back(std::move(config));
     TakeFrom(output, i);
   }
+  // Subtitle tracks of files beside the source, copied as well.
+  const std::vector<TTrackSource> subtitles = SubtitleTrackSources();
+  const int saved = SubtitleStreamCopy;
+  for (std::size_t n = static_cast<std::size_t>(subtitleNumber); n < subtitles.size(); ++n)
+    if (TakesSubtitleTrack(static_cast<int>(n + 1))) {
+      SubtitleStreamCopy = 1;
+      NewSubtitleStream(output);
+      output.Streams.back().SourceFile = subtitles[n].File;
+      output.Streams.back().SourceStream = subtitles[n].Stream;
+    }
+  SubtitleStreamCopy = saved;
 }
 
 void TCustomFFmpeg::NewStreamOfEveryTrack(TOutputFile& output, bool keepsCover) {
@@ -128,6 +153,7 @@ void TCustomFFmpeg::NewStreamOfEveryTrack(TOutputFile& output, bool keepsCover) 
   const AVCodec* encoder =
       sound.CodecName().empty() ? nullptr : FindCodecByName(sound.CodecName(), true);
   bool video = VideoDisable;
+  int soundNumber = 0, subtitleNumber = 0;
   for (unsigned i = 0; i < input->nb_streams; ++i) {
     const AVCodecParameters& par = *input->streams[i]->codecpar;
     switch (par.codec_type) {
@@ -142,7 +168,7 @@ void TCustomFFmpeg::NewStreamOfEveryTrack(TOutputFile& output, bool keepsCover) 
         }
         break;
       case AVMEDIA_TYPE_AUDIO:
-        if (AudioDisable) continue;
+        if (AudioDisable || !TakesSoundTrack(++soundNumber)) continue;
         sound.Restore();
         TakeSoundOf(*this, par, EveryTrackChannels);
         // A track already in the asked codec, with nothing to mix down and
@@ -153,7 +179,7 @@ void TCustomFFmpeg::NewStreamOfEveryTrack(TOutputFile& output, bool keepsCover) 
         NewAudioStream(output);
         break;
       case AVMEDIA_TYPE_SUBTITLE:
-        if (SubtitleDisable) continue;
+        if (SubtitleDisable || !TakesSubtitleTrack(++subtitleNumber)) continue;
         if (!IsTextSubtitle(par.codec_id) && !subtitleCopy) {
           Log(Printf("Subtitle stream #0.%u (%s) is made of pictures, which the %s container "
                      "cannot hold as text; it is left out",
@@ -169,6 +195,46 @@ void TCustomFFmpeg::NewStreamOfEveryTrack(TOutputFile& output, bool keepsCover) 
         continue;
     }
     TakeFrom(output, i);
+  }
+  // Subtitle tracks of files beside the source.
+  const std::vector<TTrackSource> subtitles = SubtitleTrackSources();
+  for (std::size_t n = static_cast<std::size_t>(subtitleNumber); n < subtitles.size(); ++n)
+    if (!SubtitleDisable && TakesSubtitleTrack(static_cast<int>(n + 1))) {
+      SubtitleCodecName = subtitleCodec;
+      SubtitleStreamCopy = subtitleCopy;
+      NewSubtitleStreamOfTrack(output, subtitles[n], static_cast<int>(n + 1));
+    }
+}
+
+void TCustomFFmpeg::NewChosenSoundStreams(TOutputFile& output) {
+  const std::vector<TTrackSource> tracks = SoundTracks();
+  std::vector<int> chosen;
+  for (std::size_t n = 0; n < tracks.size(); ++n)
+    if (TakesSoundTrack(static_cast<int>(n + 1))) chosen.push_back(static_cast<int>(n));
+  const char* format = output.Context->oformat->name;
+  if (chosen.size() > 1 && !HoldsSeveralSoundTracks(format)) {
+    Log(Printf("The %s container holds one sound track: only track %d of the chosen ones is "
+               "converted",
+               format, chosen.front() + 1),
+        0);
+    chosen.resize(1);
+  }
+  const int askedChannels = AudioChannels, askedRate = AudioSampleRate;
+  TAudioSettingsKeeper sound(*this);
+  for (const int n : chosen) {
+    const TTrackSource& track = tracks[static_cast<std::size_t>(n)];
+    const AVCodecParameters& par =
+        *InputFiles[static_cast<std::size_t>(track.File)]->streams[track.Stream]->codecpar;
+    sound.Restore();
+    // Each track keeps its own channels and rate unless the format asks for others.
+    TakeSoundOf(*this, par, 0);
+    if (AudioChannelsAsked) {
+      AudioChannels = askedChannels;
+      if (askedChannels != par.ch_layout.nb_channels) ChannelLayout = 0;
+    }
+    if (AudioRateAsked) AudioSampleRate = askedRate;
+    NewAudioStream(output);
+    TakeFrom(output, static_cast<unsigned>(track.Stream));
   }
 }
 

@@ -204,6 +204,7 @@ void TCustomFFmpeg::SetupTranscode() {
     ConfigureOutputStream(n);
     RefuseCodecTheContainerCannotHold(*Run.OutputStreams[n]);
   }
+  CheckBurning();
 
   for (std::size_t f = 0; f < OutputFiles.size(); ++f)
     DumpOutput(*OutputFiles[f], static_cast<int>(f));
@@ -329,6 +330,7 @@ void TCustomFFmpeg::ConfigureOutputStream(std::size_t n) {
         }
         output.EncodingNeeded = true;
         source.DecodingNeeded = true;
+        if (BurnSubtitleTrack > 0 && !source.Burner) SetUpBurning(source);
         LastError.clear();
         // A filter chain does the scaling itself and may change the encoded size.
         if (UseVideoFilters && ConfigureFilters(source, output) < 0)

@@ -49,7 +49,7 @@ bool SameRow(const TFileListRow& a, const TFileListRow& b) {
          a.Progress == b.Progress && a.Outcome == b.Outcome && a.Frames == b.Frames &&
          a.Reason == b.Reason && a.OutputFile == b.OutputFile && a.Converting == b.Converting &&
          a.Subfolder == b.Subfolder && a.WatchFormat == b.WatchFormat &&
-         a.WatchOutputFolder == b.WatchOutputFolder;
+         a.WatchOutputFolder == b.WatchOutputFolder && a.Tracks == b.Tracks;
 }
 
 TEST(ListJournalTest, RowsComeBackAsTheyWereAndDamagedTextsAreRefused) {
@@ -63,6 +63,7 @@ TEST(ListJournalTest, RowsComeBackAsTheyWereAndDamagedTextsAreRefused) {
   rows[1].Subfolder = "deeper/still\tdeeper";
   rows[1].WatchFormat = "MP3 - Mpeg Layer3 Audio (*.mp3)";
   rows[1].WatchOutputFolder = "/out/watched\tfolder";
+  rows[1].Tracks = {"1,3", "2", 4};
   const std::string text = SerialiseList(rows);
   const auto back = ParseList(text);
   ASSERT_TRUE(back);
@@ -112,8 +113,8 @@ TEST(ListJournalTest, AnEarlierListLoadsWithTheOutcomesOfItsWords) {
   EXPECT_TRUE((*rows)[4].Converting);
   std::string written = text;
   for (std::size_t at = written.find('\n', written.find('\n') + 1); at != std::string::npos;
-       at = written.find('\n', at + 5))
-    written.insert(at, "\t\t\t\t");
+       at = written.find('\n', at + 6))
+    written.insert(at, "\t\t\t\t\t");
   EXPECT_EQ(SerialiseList(*rows), written);
 
   // A list kept with subfolders, before rows could come from a watched
@@ -124,6 +125,17 @@ TEST(ListJournalTest, AnEarlierListLoadsWithTheOutcomesOfItsWords) {
   ASSERT_TRUE(withSubfolder);
   EXPECT_EQ(withSubfolder->at(0).Subfolder, "season 1");
   EXPECT_TRUE(withSubfolder->at(0).WatchFormat.empty());
+
+  // A choice of tracks this version cannot read leaves the row's tracks as
+  // the format takes them; the row itself loads.
+  const auto withTracks = ParseList(
+      "trovenix file list 1\n"
+      "1\t0\t/v/a.mkv\t\t\t\t\t\t\t\t\t\t\t\t\taudio=2;burn=1\n"
+      "1\t0\t/v/b.mkv\t\t\t\t\t\t\t\t\t\t\t\t\tvideo=7\n");
+  ASSERT_TRUE(withTracks);
+  ASSERT_EQ(withTracks->size(), 2u);
+  EXPECT_EQ(withTracks->at(0).Tracks, (TTrackChoice{"2", "", 1}));
+  EXPECT_TRUE(withTracks->at(1).Tracks.IsUsual());
 }
 
 TEST(ListJournalTest, ARowsRangeIsKeptAndAListWithoutRangesLoads) {

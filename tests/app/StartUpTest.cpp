@@ -172,7 +172,7 @@ TEST_F(StartUpTest, MenusAndTheListMenuHoldTheirItemsAndSeparators) {
   EXPECT_EQ(texts(ui.ListMenu->actions()),
             (QStringList{"Add Folder", "-", "Remove Selected Item", "Clear All Items", "-",
                          "Check All Items", "Uncheck All Items", "-", "Move Up", "Move Down", "-",
-                         "Play Selected Video", "Clear Range"}));
+                         "Play Selected Video", "Clear Range", "Audio and Subtitle Tracks..."}));
 
   ui.ActionSkins->trigger();
   EXPECT_EQ(dialogs.SkinChooserShown, 1);
