@@ -42,7 +42,7 @@ void TAudioPath::Notice(const std::string& text, int level) const {
 }
 
 const AVFrame& TAudioPath::WithVolume(const AVFrame& samples) {
-  if (settings_.Volume == 256) return samples;
+  if (settings_.Volume == 256 && gain_ < 0) return samples;
   // The decoded samples may feed other outputs too: the volume goes into a
   // copy of this path's own.
   if (!loud_) loud_.reset(ff::av_frame_alloc());
@@ -62,8 +62,12 @@ const AVFrame& TAudioPath::WithVolume(const AVFrame& samples) {
   const int channels = loud.ch_layout.nb_channels;
   const int planes = planar ? channels : 1;
   const int perPlane = planar ? loud.nb_samples : loud.nb_samples * channels;
-  for (int p = 0; p < planes; ++p)
-    ApplyVolume(loud.extended_data[p], perPlane, loud.format, settings_.Volume);
+  for (int p = 0; p < planes; ++p) {
+    if (gain_ >= 0)
+      ApplyGain(loud.extended_data[p], perPlane, loud.format, gain_);
+    else
+      ApplyVolume(loud.extended_data[p], perPlane, loud.format, settings_.Volume);
+  }
   return loud;
 }
 

@@ -45,6 +45,10 @@ class TAudioPath {
   // takes their place.
   void DropPriming(int samples) { primingToDrop_ = samples; }
 
+  // One factor for the samples in place of the volume: the volume and the
+  // gain that evens out the loudness together. Set before the first samples.
+  void SetGain(double factor) { gain_ = factor; }
+
   // Takes decoded samples whose source time is inSeconds. inputIsStart is
   // the input's mark that no correction has been made yet; it is cleared by
   // the first one. Throws FFmpegException when the samples cannot be
@@ -71,6 +75,7 @@ class TAudioPath {
   // Samples at the start left out, so that the encoder's own start-up delay
   // takes their place in a container that cannot say to skip it.
   int primingToDrop_ = 0;
+  double gain_ = -1.0;  // below 0: the volume of the settings applies
   ResamplerPtr resampler_;
   int resamplerInFormat_ = -1, resamplerInRate_ = 0, resamplerInChannels_ = 0;  // what it takes
   AudioFifoPtr fifo_;   // samples waiting for a full encoder frame, in the encoder's format

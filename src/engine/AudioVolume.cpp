@@ -1,6 +1,7 @@
 #include "engine/AudioVolume.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -36,7 +37,64 @@ void ScaleReals(std::uint8_t* bytes, int count, int volume) {
   }
 }
 
+template <class Sample>
+void GainIntegers(std::uint8_t* bytes, int count, double factor, double bias = 0) {
+  constexpr double low = static_cast<double>(std::numeric_limits<Sample>::min());
+  constexpr double high = static_cast<double>(std::numeric_limits<Sample>::max());
+  for (int i = 0; i < count; ++i) {
+    Sample sample;
+    std::memcpy(&sample, bytes + i * sizeof(Sample), sizeof(Sample));
+    const double value = std::nearbyint((static_cast<double>(sample) - bias) * factor) + bias;
+    // Compared before the conversion, which is undefined out of range.
+    sample = value <= low    ? std::numeric_limits<Sample>::min()
+             : value >= high ? std::numeric_limits<Sample>::max()
+                             : static_cast<Sample>(value);
+    std::memcpy(bytes + i * sizeof(Sample), &sample, sizeof(Sample));
+  }
+}
+
+template <class Sample>
+void GainReals(std::uint8_t* bytes, int count, double factor) {
+  for (int i = 0; i < count; ++i) {
+    Sample sample;
+    std::memcpy(&sample, bytes + i * sizeof(Sample), sizeof(Sample));
+    sample = std::clamp<Sample>(static_cast<Sample>(sample * factor), -1, 1);
+    std::memcpy(bytes + i * sizeof(Sample), &sample, sizeof(Sample));
+  }
+}
+
 }  // namespace
+
+void ApplyGain(std::uint8_t* samples, int count, int sampleFormat, double factor) {
+  switch (sampleFormat) {
+    case AV_SAMPLE_FMT_U8:
+    case AV_SAMPLE_FMT_U8P:
+      GainIntegers<std::uint8_t>(samples, count, factor, 128);
+      break;
+    case AV_SAMPLE_FMT_S16:
+    case AV_SAMPLE_FMT_S16P:
+      GainIntegers<std::int16_t>(samples, count, factor);
+      break;
+    case AV_SAMPLE_FMT_S32:
+    case AV_SAMPLE_FMT_S32P:
+      GainIntegers<std::int32_t>(samples, count, factor);
+      break;
+    case AV_SAMPLE_FMT_S64:
+    case AV_SAMPLE_FMT_S64P:
+      GainIntegers<std::int64_t>(samples, count, factor);
+      break;
+    case AV_SAMPLE_FMT_FLT:
+    case AV_SAMPLE_FMT_FLTP:
+      GainReals<float>(samples, count, factor);
+      break;
+    case AV_SAMPLE_FMT_DBL:
+    case AV_SAMPLE_FMT_DBLP:
+      GainReals<double>(samples, count, factor);
+      break;
+    default:
+      break;
+  }
+}
 
 void ApplyVolume(std::uint8_t* samples, int count, int sampleFormat, int volume) {
   switch (sampleFormat) {

@@ -10,4 +10,8 @@ namespace trovenix {
 // gain with the same clipping to their range.
 void ApplyVolume(std::uint8_t* samples, int count, int sampleFormat, int volume);
 
+// Scales count samples in place by a factor, rounded to the nearest step of
+// an integer format and clipped to the format's range.
+void ApplyGain(std::uint8_t* samples, int count, int sampleFormat, double factor);
+
 }  // namespace trovenix

@@ -45,6 +45,8 @@ struct TProgressInfo {
   int TotalDurationMs = -1;      // expected output duration; -1 when unknown
 };
 
+struct TLoudnessOutput;
+
 // The message of every "no output" failure.
 inline constexpr const char* NoOutputFileText = "At least one output file must be specified";
 
@@ -295,6 +297,22 @@ class TCustomFFmpeg : public TOptionState {
   // Sends a notice (engine level 1 unless given) when a log callback is set.
   void Log(const std::string& text, int level = 1) const;
 
+  // --- evening out the loudness ---
+
+  // "loudness": the target in LUFS, -70 to -5, or 0 for none; throws
+  // FFmpegException for another number.
+  void SetLoudnessTarget(const std::string& text);
+  // Measures the sound of every re-encoded audio output from its source and
+  // gives each its gain; run before the packet loop. Sets
+  // StoppedWhileMeasuring when a stop came first.
+  void EvenOutLoudness();
+  // A conversion's progress as a share of the row after the measuring.
+  int ProgressAfterMeasuring(int currentMs) const;
+  // The share of the row's progress the measuring took; 0 without it.
+  double MeasuringShare = 0.0;
+  // Nothing was converted: the outputs are not kept.
+  bool StoppedWhileMeasuring = false;
+
  protected:
   // Called when the task releases its files, before they are closed.
   virtual void ReleasingFiles() {}
@@ -421,6 +439,10 @@ class TCustomFFmpeg : public TOptionState {
   void RateEmulation(const TInputStreamState& input) const;
   // Blocks while the task is paused, until resumed or asked to stop.
   void WaitWhilePaused();
+  // Measures one input file's sound for the outputs it feeds; false when
+  // stopped. reachedMs: the furthest position reported so far.
+  bool MeasureFile(int fileIndex, const std::vector<TLoudnessOutput*>& outputs, bool pictures,
+                   int& reachedMs);
 
   std::vector<std::uint8_t> SubtitleBuffer;  // encoded subtitles, made on first use
   std::thread worker_;

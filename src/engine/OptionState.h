@@ -182,6 +182,9 @@ struct TOptionState {
   // that key picture, so that copied pictures begin decodable.
   std::int64_t EndTime = std::numeric_limits<std::int64_t>::max();
   int CutStart = 0;  // TCutStart
+  // The integrated loudness, in LUFS, that re-encoded sound is evened out
+  // to after a measuring pass over the source ("loudness"); 0: left alone.
+  double LoudnessTargetLufs = 0.0;
   std::array<std::array<double, MaxStreams>, MaxFiles> InputTsScale{};
   // Bitstream filter names for the next stream of each type; their contexts
   // are made when that stream is set up.

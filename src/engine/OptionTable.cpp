@@ -85,6 +85,7 @@ const std::array OptionTable{
     ROW("subtitle_tracks", t.SubtitleTracks = CheckedTrackList("subtitle_tracks", v, true)),
     ROW("subtitle_file", t.SubtitleFiles.push_back(v)),
     ROW("burn_subtitles", t.BurnSubtitleTrack = CheckedTrackNumber("burn_subtitles", v)),
+    ROW("loudness", t.SetLoudnessTarget(v)),
     ROW("t", t.SetRecordingTime(t.ParseTime("t", v, true))),
     ROW("fs", t.LimitFilesize = ParseInt64Value(v)),
     ROW("ss", t.StartTime = t.ParseTime("ss", v, true)),

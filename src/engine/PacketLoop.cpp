@@ -27,8 +27,11 @@ double OutputSeconds(const TOutputStreamState& output) {
 void TCustomFFmpeg::Transcode() {
   try {
     SetupTranscode();
-    RunPacketLoop();
-    EndRun();
+    EvenOutLoudness();
+    if (!StoppedWhileMeasuring) {
+      RunPacketLoop();
+      EndRun();
+    }
   } catch (...) {
     ReleaseRunTables();
     throw;

@@ -85,6 +85,7 @@ void TCustomFFmpeg::ReportProgress(bool last) {
     if (Verbose > 1) Append(text, " dup=%d drop=%d", FramesDuplicated, FramesDropped);
     // No stream has a time yet: report none rather than a time that does not fit.
     info.CurrentDurationMs = time >= 1e10 ? 0 : static_cast<int>(std::trunc(time * 1000));
+    info.CurrentDurationMs = ProgressAfterMeasuring(info.CurrentDurationMs);
     info.BitRateKbps = static_cast<float>(bitRate);
     info.CurrentSize = totalSize;
     if (ProgressCallback)

@@ -171,10 +171,10 @@ void TCustomFFmpeg::NewStreamOfEveryTrack(TOutputFile& output, bool keepsCover) 
         if (AudioDisable || !TakesSoundTrack(++soundNumber)) continue;
         sound.Restore();
         TakeSoundOf(*this, par, EveryTrackChannels);
-        // A track already in the asked codec, with nothing to mix down and
-        // its volume kept, is copied as it is.
+        // A track already in the asked codec, with nothing to mix down, its
+        // volume kept and its loudness left alone, is copied as it is.
         if (encoder && encoder->id == par.codec_id && AudioChannels == par.ch_layout.nb_channels &&
-            AudioVolume == 256)
+            AudioVolume == 256 && LoudnessTargetLufs == 0.0)
           AudioStreamCopy = 1;
         NewAudioStream(output);
         break;

@@ -58,7 +58,8 @@ void TCustomFFmpeg::Execute() {
   Finished = false;
   try {
     Transcode();
-    CommitOutputs();
+    // A run stopped before converting anything leaves no output behind.
+    if (!StoppedWhileMeasuring) CommitOutputs();
   } catch (const std::exception& e) {
     Log(e.what(), -1);
     Failed = true;

@@ -29,6 +29,7 @@ extern "C" {
   X(av_channel_layout_compare)          \
   X(av_channel_layout_copy)             \
   X(av_channel_layout_default)          \
+  X(av_channel_layout_describe)         \
   X(av_channel_layout_from_mask)        \
   X(av_channel_layout_uninit)           \
   X(av_d2q)                             \
@@ -59,6 +60,7 @@ extern "C" {
   X(av_get_pix_fmt_name)                \
   X(av_get_pix_fmt_string)              \
   X(av_get_sample_fmt)                  \
+  X(av_get_sample_fmt_name)             \
   X(av_get_sample_fmt_string)           \
   X(av_gettime)                         \
   X(av_image_copy)                      \

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -38,6 +39,26 @@ TEST(AudioVolume, OtherFormatsGetTheSameGainAndClipping) {
   std::vector<std::uint8_t> bytes{128, 192, 10};  // unsigned: 128 is silence
   ApplyVolume(bytes.data(), 3, AV_SAMPLE_FMT_U8, 512);
   EXPECT_EQ(bytes, (std::vector<std::uint8_t>{128, 255, 0}));
+}
+
+TEST(AudioVolume, AGainRoundsAndClipsInEveryFormat) {
+  std::vector<std::int16_t> narrow{1000, -1000, 3, 20000, -20000};
+  ApplyGain(reinterpret_cast<std::uint8_t*>(narrow.data()), 5, AV_SAMPLE_FMT_S16P, 2.5);
+  EXPECT_EQ(narrow, (std::vector<std::int16_t>{2500, -2500, 8, 32767, -32768}));
+
+  std::vector<float> reals{0.25f, -0.5f, 0.9f};
+  ApplyGain(reinterpret_cast<std::uint8_t*>(reals.data()), 3, AV_SAMPLE_FMT_FLT, 0.5);
+  EXPECT_EQ(reals, (std::vector<float>{0.125f, -0.25f, 0.45f}));
+  ApplyGain(reinterpret_cast<std::uint8_t*>(reals.data()), 3, AV_SAMPLE_FMT_FLT, 4.0);
+  EXPECT_EQ(reals, (std::vector<float>{0.5f, -1.0f, 1.0f}));
+
+  std::vector<std::int64_t> widest{1000, INT64_MAX / 2, INT64_MIN / 2};
+  ApplyGain(reinterpret_cast<std::uint8_t*>(widest.data()), 3, AV_SAMPLE_FMT_S64, 4.0);
+  EXPECT_EQ(widest, (std::vector<std::int64_t>{4000, INT64_MAX, INT64_MIN}));
+
+  std::vector<std::uint8_t> bytes{128, 160, 100};  // unsigned: 128 is silence
+  ApplyGain(bytes.data(), 3, AV_SAMPLE_FMT_U8, 0.5);
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{128, 144, 114}));
 }
 
 }  // namespace
