@@ -388,6 +388,7 @@ void TForm1::ConnectControls() {
   ConnectChoice(ui_.ComboAudioChannels, p.ComboAudioChannels);
   ConnectChoice(ui_.ComboSamplingRate, p.ComboSamplingRate);
   ConnectChoice(ui_.ComboAspectRatio, p.ComboAspectRatio);
+  ConnectChoice(ui_.ComboLoudness, p.ComboLoudness);
   connect(ui_.ComboOutputFormat, &QComboBox::activated, this, &TForm1::FormatPicked);
   timerEstimates_.setSingleShot(true);
   timerEstimates_.setInterval(0);
@@ -490,6 +491,7 @@ void TForm1::ShowState() {
   ShowChoice(*ui_.ComboAudioChannels, p.ComboAudioChannels);
   ShowChoice(*ui_.ComboSamplingRate, p.ComboSamplingRate);
   ShowChoice(*ui_.ComboAspectRatio, p.ComboAspectRatio);
+  ShowChoice(*ui_.ComboLoudness, p.ComboLoudness);
   {
     const QSignalBlocker quiet(ui_.TrackBar1);
     ui_.TrackBar1->setValue(p.TrackBar1Position);

@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "app/CompactComboBox.h"
 #include "app/FileListModel.h"
 #include "app/StillPicture.h"
 
@@ -20,10 +21,11 @@ constexpr int RowHeight = 24;
 constexpr int GroupWidth = 260;
 constexpr int GroupRowPitch = 27;
 constexpr int GroupFirstRow = 20;
-constexpr int GroupHeight = GroupFirstRow + 5 * GroupRowPitch + 6;
+constexpr int GroupHeight = GroupFirstRow + 6 * GroupRowPitch + 6;
 constexpr int LabelWidth = 110;
-constexpr int ListInGroupLeft = 8 + LabelWidth;
-constexpr int ListInGroupWidth = GroupWidth - ListInGroupLeft - 8;
+// The audio settings hold short items and the longest caption ("Even out
+// loudness :"): their lists start further right.
+constexpr int AudioLabelWidth = 130;
 constexpr int ProgressHeight = 18;
 
 // Every control carries its caption, or its hint when it has no caption, as
@@ -55,12 +57,12 @@ QLabel* Caption(QWidget* parent, const QString& text, int left, int top, int wid
 // *labelOut when asked for.
 template <typename TBox = QComboBox>
 TBox* GroupList(QGroupBox* group, int row, const QString& caption, const QString& hint = {},
-                QLabel** labelOut = nullptr) {
+                QLabel** labelOut = nullptr, int labelWidth = LabelWidth) {
   const int top = GroupFirstRow + row * GroupRowPitch;
-  QLabel* label = Caption(group, caption, 8, top, LabelWidth);
+  QLabel* label = Caption(group, caption, 8, top, labelWidth);
   if (labelOut) *labelOut = label;
   auto* box = Named(new TBox(group), caption, hint);
-  box->setGeometry(ListInGroupLeft, top, ListInGroupWidth, RowHeight);
+  box->setGeometry(8 + labelWidth, top, GroupWidth - 16 - labelWidth, RowHeight);
   label->setBuddy(box);
   return box;
 }
@@ -176,13 +178,18 @@ void BuildAudioGroup(QWidget* central, TForm1Ui& ui, int top) {
   ui.GroupAudio = Named(new QGroupBox(QStringLiteral(" Audio Settings "), central),
                         QStringLiteral(" Audio Settings "));
   ui.GroupAudio->setGeometry(Margin + GroupWidth + 4, top, GroupWidth, GroupHeight);
-  ui.ComboAudioCodec = GroupList(ui.GroupAudio, 0, QStringLiteral("Audio Codec : "));
-  ui.ComboAudioBitrate = GroupList(ui.GroupAudio, 1, QStringLiteral("Audio Bitrate :"));
-  ui.ComboAudioChannels = GroupList(ui.GroupAudio, 2, QStringLiteral("Audio Channels :"));
-  ui.ComboSamplingRate = GroupList(ui.GroupAudio, 3, QStringLiteral("Sampling Rate : "));
+  const auto list = [&ui](int row, const QString& caption) {
+    return GroupList(ui.GroupAudio, row, caption, {}, nullptr, AudioLabelWidth);
+  };
+  ui.ComboAudioCodec = list(0, QStringLiteral("Audio Codec : "));
+  ui.ComboAudioBitrate = list(1, QStringLiteral("Audio Bitrate :"));
+  ui.ComboAudioChannels = list(2, QStringLiteral("Audio Channels :"));
+  ui.ComboSamplingRate = list(3, QStringLiteral("Sampling Rate : "));
 
   const int volumeTop = GroupFirstRow + 4 * GroupRowPitch;
-  QLabel* label = Caption(ui.GroupAudio, QStringLiteral("Volume : "), 8, volumeTop, LabelWidth);
+  const int sliderLeft = 8 + AudioLabelWidth;
+  QLabel* label =
+      Caption(ui.GroupAudio, QStringLiteral("Volume : "), 8, volumeTop, AudioLabelWidth);
   ui.TrackBar1 = Named(new QSlider(Qt::Horizontal, ui.GroupAudio), QStringLiteral("Volume : "),
                        QStringLiteral("100% is the original video volume"));
   ui.TrackBar1->setRange(0, 10);
@@ -190,11 +197,17 @@ void BuildAudioGroup(QWidget* central, TForm1Ui& ui, int top) {
   ui.TrackBar1->setPageStep(1);
   ui.TrackBar1->setTickPosition(QSlider::TicksBelow);
   ui.TrackBar1->setTickInterval(1);
-  ui.TrackBar1->setGeometry(ListInGroupLeft, volumeTop, ListInGroupWidth - 44, RowHeight);
+  ui.TrackBar1->setGeometry(sliderLeft, volumeTop, GroupWidth - 8 - 44 - sliderLeft, RowHeight);
   label->setBuddy(ui.TrackBar1);
   ui.LabelVolume = new QLabel(ui.GroupAudio);
   ui.LabelVolume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ui.LabelVolume->setGeometry(GroupWidth - 8 - 42, volumeTop, 42, RowHeight);
+
+  ui.ComboLoudness = GroupList<TCompactComboBox>(
+      ui.GroupAudio, 5, QStringLiteral("Even out loudness :"),
+      QStringLiteral("Measure the sound first and bring it to this loudness (EBU R128), "
+                     "peaks under -1 dBTP"),
+      nullptr, AudioLabelWidth);
 }
 
 void BuildPreviewPanel(QWidget* central, TForm1Ui& ui, int top) {

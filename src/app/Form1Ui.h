@@ -88,6 +88,7 @@ struct TForm1Ui {
   QComboBox* ComboSamplingRate = nullptr;
   QSlider* TrackBar1 = nullptr;
   QLabel* LabelVolume = nullptr;
+  QComboBox* ComboLoudness = nullptr;   // "Even out loudness"
   QLabel* LabelVideoBitrate = nullptr;  // of rates, or of quality steps
   // Outside the visible part of the window.
   QLabel* LabelAspectRatio = nullptr;

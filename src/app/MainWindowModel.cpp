@@ -10,7 +10,8 @@ void SetLockableEnabled(TMainWindowModel& model, bool enabled) {
   for (TChoiceControl* control :
        {static_cast<TChoiceControl*>(&p.ComboOutputFormat), &p.ComboVideoSize, &p.ComboVideoBitrate,
         &p.ComboVideoFramerate, &p.ComboVideoCodec, &p.ComboLetterBox, &p.ComboAudioBitrate,
-        &p.ComboAudioChannels, &p.ComboSamplingRate, &p.ComboAudioCodec, &p.ComboAspectRatio})
+        &p.ComboAudioChannels, &p.ComboSamplingRate, &p.ComboAudioCodec, &p.ComboAspectRatio,
+        &p.ComboLoudness})
     control->Enabled = enabled;
   TCommandControls& c = model.Commands;
   for (bool* flag : {&c.AddVideo, &c.Remove, &c.ClearAll, &c.ConvertNow, &c.TrackBar1,

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "engine/OptionValues.h"
+#include "profiles/LoudnessChoice.h"
 #include "profiles/SimultaneousConversions.h"
 
 namespace trovenix {
@@ -48,6 +49,10 @@ void LoadSettings(ISettingsStore& store, TSettingsSubject& subject) {
     const auto folders = store.ReadString(SettingWatchFolders);
     if (folders) subject.Model.WatchFolders = ParseFoldersToWatch(*folders);
   }
+  if (store.Contains(SettingLoudness)) {
+    const auto loudness = store.ReadInteger(SettingLoudness);
+    SelectLoudnessTarget(subject.Model.Profile.ComboLoudness, loudness.value_or(0));
+  }
   if (!ReadChoices(store, subject.Model)) {
     SaveSettings(store, subject);
     return;
@@ -89,6 +94,7 @@ void SaveSettings(ISettingsStore& store, const TSettingsSubject& subject) {
   store.WriteInteger(SettingSimultaneous, model.Options.Simultaneous);
   store.WriteString(SettingWatchFolders, FoldersToWatchText(model.WatchFolders));
   store.WriteInteger(SettingCheckQuality, model.Options.CheckQuality ? 1 : 0);
+  store.WriteInteger(SettingLoudness, SelectedLoudnessTarget(model.Profile.ComboLoudness));
   store.Flush();
 }
 

@@ -24,6 +24,9 @@ inline constexpr const char* SettingKeepFolders = "KeepFolderStructure";
 inline constexpr const char* SettingSimultaneous = "SimultaneousConversions";
 // Off when missing.
 inline constexpr const char* SettingCheckQuality = "CheckQualityAfterConverting";
+// The "Even out loudness" target in LUFS, 0 for "Off"; an older store
+// without it, or any number that is no target, reads as "Off".
+inline constexpr const char* SettingLoudness = "EvenOutLoudness";
 // The watched folders as one text (FoldersToWatchText); none when missing.
 inline constexpr const char* SettingWatchFolders = "WatchFolders";
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/Text.h"
+#include "profiles/LoudnessChoice.h"
 
 namespace trovenix {
 namespace {
@@ -69,6 +70,9 @@ std::string TFitRun::PassOutput() const {
 TOutputOptions TFitRun::PassOptions(const TOutputOptions& rowOptions) const {
   TOutputOptions options = rowOptions;
   BuildFitPassOptions(profileCode_, state_, plan_, pass_, options);
+  // The pass's engine lines replace the row's: the loudness goes with the
+  // passes that carry the sound.
+  if (!options.DisableAudio) AddLoudnessOption(state_, options);
   return options;
 }
 

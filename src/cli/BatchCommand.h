@@ -17,6 +17,7 @@ struct TBatchArgs {
   bool SkipExisting = false;
   std::vector<std::string> Choices;  // CONTROL=ITEM
   int Volume = -1;                   // track-bar position, -1: as at start-up
+  int Loudness = 0;                  // "Even out loudness" target in LUFS, 0: off
   int Jobs = 1;
   std::string Shard;         // "K/N": only the K-th of N shares of the files; empty: all
   bool Recursive = false;    // a folder among Files stands for the media files of its tree

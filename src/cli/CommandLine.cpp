@@ -19,7 +19,7 @@ constexpr const char* Synopsis =
     "       trovenix-convert [--format NAME|POS] --output-dir DIR [--overwrite]\n"
     "                        [--skip-existing] [--recursive [--keep-folders]]\n"
     "                        [--choose CONTROL=ITEM]... [--volume 0..10] [--jobs N]\n"
-    "                        [--check-quality]\n"
+    "                        [--check-quality] [--loudness -23|-16|-14]\n"
     "                        [--shard K/N] [--audio-tracks all|N,M]\n"
     "                        [--subtitles none|all|N,M|burn:N] FILE...\n"
     "       trovenix-convert --watch FOLDER... --output-dir DIR [--format NAME|POS]\n"
@@ -124,6 +124,7 @@ struct TOptions {
   CLI::Option* Format;
   CLI::Option* Choose;
   CLI::Option* Volume;
+  CLI::Option* Loudness;
   CLI::Option* Jobs;
   CLI::Option* Shard;
   CLI::Option* Overwrite;
@@ -248,6 +249,15 @@ TOptions DefineOptions(CLI::App& app, TCommandLine& line, TValues& values) {
       app.add_option("--volume", batch.Volume, Wrapped("The volume position, 0 to 10 (default 5)."))
           ->type_name("0..10")
           ->check(CLI::Range(0, 10).description(""))
+          ->group(batchGroup);
+  o.Loudness =
+      app.add_option("--loudness", batch.Loudness,
+                     Wrapped("Even out the loudness: measure each file's sound first (EBU "
+                             "R128), then bring it to -23 LUFS (broadcast), -16 (phones and "
+                             "web) or -14 (music apps), its true peak under -1 dBTP (default: "
+                             "off)."))
+          ->type_name("-23|-16|-14")
+          ->check(CLI::IsMember({-23, -16, -14}).description(""))
           ->group(batchGroup);
   o.Jobs = app.add_option("--jobs", batch.Jobs,
                           Wrapped("Convert up to N files at once, 1 to 64 (default 1)."))
@@ -400,6 +410,7 @@ std::string CheckMode(const TOptions& o, TCommandLine& line) {
       {o.Format, {Batch, ShowChoices}},
       {o.Choose, {Batch, ShowChoices}},
       {o.Volume, {Batch, ShowChoices}},
+      {o.Loudness, {Batch}},
       {o.Jobs, {Batch}},
       {o.Shard, {Batch}},
       {o.Overwrite, {Batch}},

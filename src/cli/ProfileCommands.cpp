@@ -4,6 +4,7 @@
 #include "cli/UsageError.h"
 #include "media/AVProbe.h"
 #include "profiles/FormatCatalogue.h"
+#include "profiles/LoudnessChoice.h"
 #include "profiles/OutputSizeEstimate.h"
 #include "profiles/VolumeControl.h"
 
@@ -48,6 +49,7 @@ bool ProfileOfArgs(const TBatchArgs& args, TProfileState& state, std::string& er
     state.TrackBar1Position = args.Volume;
     TrackBar1Change(state);
   }
+  if (args.Loudness != 0) SelectLoudnessTarget(state.ComboLoudness, args.Loudness);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "profiles/ProfileState.h"
 
 #include "profiles/FormatCatalogue.h"
+#include "profiles/LoudnessChoice.h"
 #include "profiles/VolumeControl.h"
 
 namespace trovenix {
@@ -26,6 +27,7 @@ TProfileState MakeStartUpState() {
   state.ComboOutputFormat.DropDownCount = 25;
   state.ComboAspectRatio.Replace({"Original", "4:3 (Standard", "16:9 (Wide Screen)"}, "Original");
   state.ComboLetterBox.Replace({"None", "LetterBox"}, "None");
+  SelectLoudnessTarget(state.ComboLoudness, 0);
   return state;
 }
 

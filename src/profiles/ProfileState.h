@@ -23,6 +23,8 @@ struct TProfileState {
   TChoiceControl ComboAudioChannels;
   TChoiceControl ComboAspectRatio;
   TChoiceControl ComboLetterBox;
+  // "Even out loudness" of the audio settings: "Off" or a target in LUFS.
+  TChoiceControl ComboLoudness;
 
   std::string OutputExtension;  // tag of the selected format, upper case; empty at first
   int LastFormatIndex = 0;      // last selected position that was not a separator

@@ -3,6 +3,7 @@
 #include "profiles/BatchRules.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/FormatTable.h"
+#include "profiles/LoudnessChoice.h"
 #include "profiles/OptionBuilders.h"
 #include "profiles/TodayFormats.h"
 #include "profiles/VolumeControl.h"
@@ -31,6 +32,8 @@ TOutputOptions RowOutputOptions(const TProfileState& state, const std::string& v
   if (today && (state.VolumeValue == VolumeForPosition(UnchangedVolumePosition) ||
                 !CanChangeVolume(row->ProfileCode)))
     options.Volume = UnchangedEngineVolume;
+  // Also for a copy of every stream: the engine says that its sound stays.
+  AddLoudnessOption(state, options);
   options.AspectRatio = AspectRatioText(state.ComboAspectRatio.ItemIndex, videoSizeCell);
   const int limitMs = RecordingTimeForDuration(durationCell);
   if (limitMs >= 0 && !range.Set()) options.RecordingTime = limitMs;

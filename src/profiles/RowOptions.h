@@ -14,10 +14,11 @@ namespace trovenix {
 TInputOptions RowInputOptions(const std::string& sourcePath);
 
 // The output options of a row: defaults; the selected entry's builder; the
-// selected frame rate; the volume; the aspect ratio from the aspect-ratio
-// choice and the row's Video Size cell; the ten-hour limit when the row's
-// Duration cell is "00:00:00" or "Unknown". Throws TConvertError when a
-// selected rate is no number (the row cannot be converted).
+// selected frame rate; the volume; the loudness target ("loudness=-16"
+// among the engine lines); the aspect ratio from the aspect-ratio choice and
+// the row's Video Size cell; the ten-hour limit when the row's Duration cell
+// is "00:00:00" or "Unknown". Throws TConvertError when a selected rate is no
+// number (the row cannot be converted).
 // A set range cuts the output to it (from its key picture for the entries
 // that copy pictures).
 TOutputOptions RowOutputOptions(const TProfileState& state, const std::string& videoSizeCell,

@@ -15,7 +15,8 @@ class LockingTest : public WindowFixture {
     return {ui.ButtonAddVideo,    ui.ButtonRemove,    ui.ButtonClearAll,    ui.ButtonConvertNow,
             ui.ComboOutputFormat, ui.ComboVideoSize,  ui.ComboVideoBitrate, ui.ComboVideoFramerate,
             ui.ComboVideoCodec,   ui.ComboLetterBox,  ui.ComboAudioBitrate, ui.ComboAudioChannels,
-            ui.ComboSamplingRate, ui.ComboAudioCodec, ui.TrackBar1,         ui.ComboAspectRatio};
+            ui.ComboSamplingRate, ui.ComboAudioCodec, ui.TrackBar1,         ui.ComboAspectRatio,
+            ui.ComboLoudness};
   }
   std::vector<QAction*> LockedMenus() const {
     const TForm1Ui& ui = form1->Ui();

@@ -36,6 +36,7 @@ class ProfileControlsTest : public WindowFixture {
         {ui.ComboAudioChannels, &expected.ComboAudioChannels},
         {ui.ComboSamplingRate, &expected.ComboSamplingRate},
         {ui.ComboAspectRatio, &expected.ComboAspectRatio},
+        {ui.ComboLoudness, &expected.ComboLoudness},
     };
     for (const auto& [box, control] : pairs) {
       const std::string where = context + ", " + box->accessibleName().toStdString();

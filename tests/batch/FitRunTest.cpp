@@ -10,6 +10,7 @@
 
 #include "batch/FitRun.h"
 #include "profiles/FormatCatalogue.h"
+#include "profiles/LoudnessChoice.h"
 #include "support/Fixtures.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +86,20 @@ TEST_F(FitRunTest, AFileThatFitsAtTheStandardQualityIsMadeAtIt) {
     EXPECT_EQ(note, "");
   }
   EXPECT_TRUE(TemporaryFolderEmpty());
+}
+
+TEST_F(FitRunTest, TheLoudnessGoesWithThePassesThatCarryTheSound) {
+  TProfileState state = Entry(52);
+  SelectLoudnessTarget(state.ComboLoudness, -14);
+  TFitRun run(114, state, minute_, Output());
+  ASSERT_TRUE(run.Fits());
+  // The first pass measures the pictures alone.
+  EXPECT_FALSE(Asks(run.PassOptions({}), "loudness=-14"));
+  Write(run.PassOutput(), 30'000'000);
+  std::string note;
+  ASSERT_EQ(run.PassEnded(note), TFitRun::TNext::RunPass);
+  EXPECT_TRUE(Asks(run.PassOptions({}), "loudness=-14"));
+  EXPECT_TRUE(Asks(run.PassOptions({}), "pass=2"));
 }
 
 TEST_F(FitRunTest, AFileOverTheTargetIsMadeAgainWithLessAtMostTwice) {

@@ -439,5 +439,33 @@ TEST(BatchCommand, SkipExistingLeavesFilesWithAnOutputAlone) {
   EXPECT_FALSE(fs::exists(folder + "/first-1.mp3"));
 }
 
+// --loudness evens out every file of the batch: a quiet and a loud one come
+// out at the target, measured by the ffmpeg program's ebur128 filter.
+TEST(BatchCommand, LoudnessEvensOutEachFile) {
+  const std::string quiet =
+      test::MakeClip("cli-batch-quiet-3s.wav",
+                     "-f lavfi -i \"aevalsrc='0.01*sin(2*PI*440*t)|0.01*sin(2*PI*550*t)'"
+                     ":s=48000:d=3\"");
+  const std::string loud =
+      test::MakeClip("cli-batch-loud-3s.wav",
+                     "-f lavfi -i \"aevalsrc='0.9*sin(2*PI*220*t)|0.9*sin(2*PI*330*t)'"
+                     ":s=48000:d=3\"");
+  const std::string out = Folder("loudness");
+  const auto result = Batch("--format 26 --loudness -16 --output-dir " + ShellQuote(out) + " " +
+                            ShellQuote(quiet) + " " + ShellQuote(loud));
+  ASSERT_EQ(result.Status, 0) << result.Output;
+  for (const std::string name : {"cli-batch-quiet-3s.mp3", "cli-batch-loud-3s.mp3"}) {
+    const auto measured = test::RunCommand(
+        "ffmpeg -nostdin -nostats -hide_banner -i " + ShellQuote(out + "/" + name) +
+        " -af ebur128=peak=true -f null - 2>&1 | grep -E '^ +(I|Peak):'");
+    std::istringstream lines(measured.Output);
+    std::string label, unit;
+    double lufs = 0, peak = 0;
+    lines >> label >> lufs >> unit >> label >> peak;
+    EXPECT_NEAR(lufs, -16.0, 1.0) << name << "\n" << measured.Output;
+    EXPECT_LT(peak, -1.0) << name << "\n" << measured.Output;
+  }
+}
+
 }  // namespace
 }  // namespace trovenix
