@@ -121,7 +121,8 @@ void TCustomFFmpeg::EvenOutLoudness() {
   for (TLoudnessOutput& measured : outputs) {
     const TLoudness figures = measured.Meter->Finish();
     const TLoudnessGain gain = PlanLoudnessGain(LoudnessTargetLufs, figures, VolumeDb(AudioVolume));
-    measured.Output->Audio->SetGain(GainFactor(gain));
+    // Silence keeps the volume as the settings give it.
+    if (!gain.Silent) measured.Output->Audio->SetGain(GainFactor(gain));
     Log(LoudnessLogLine(StreamName(*measured.Output), LoudnessTargetLufs, figures, gain));
   }
   // Speeds are of the conversion itself.
