@@ -192,10 +192,10 @@ bool TCustomFFmpeg::MeasureFile(int fileIndex, const std::vector<TLoudnessOutput
       if (frame->sample_rate > 0)
         nextUs[s] = us + std::int64_t{frame->nb_samples} * 1000000 / frame->sample_rate;
       const std::int64_t intoOutput = us - StartTime;
-      if (intoOutput >= RecordingTime) {
+      // As the run takes samples: from the output's start, before a cut's end.
+      if (intoOutput >= RecordingTime || us >= EndTime) {
         ended[s] = true;
       } else if (StartTime == 0 || us >= StartTime) {
-        // As the run takes samples: from the output's start on.
         for (const TLoudnessOutput* measured : outputs)
           if (Run.InputStreams[measured->Output->SourceIndex]->StreamIndex == s)
             measured->Meter->Push(*frame);
