@@ -17,16 +17,6 @@
 namespace trovenix {
 namespace {
 
-bool IsTextCodec(AVCodecID codec) {
-  const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
-  return descriptor && (descriptor->props & AV_CODEC_PROP_TEXT_SUB);
-}
-
-std::string NameOfCodec(AVCodecID codec) {
-  const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
-  return descriptor ? descriptor->name : "unknown";
-}
-
 // The output settings the opening of a further input would use up or
 // change, put back as they were when the holder goes.
 class TOutputSettingsKeeper {
@@ -159,14 +149,14 @@ void TCustomFFmpeg::NewSubtitleStreamOfTrack(TOutputFile& output, const TTrackSo
       }
   }
   const std::string targetName =
-      target == AV_CODEC_ID_NONE || !asked.empty() ? asked : NameOfCodec(target);
+      target == AV_CODEC_ID_NONE || !asked.empty() ? asked : CodecNameOf(target);
   // Text goes into the container's own text format; what it holds as it is
   // (pictures, or text in a format it keeps) is copied.
-  const bool convert = askedCopy == 0 && IsTextCodec(par.codec_id) && IsTextCodec(target);
+  const bool convert = askedCopy == 0 && IsTextSubtitle(par.codec_id) && IsTextSubtitle(target);
   const bool copy = !convert && ContainerRefusal(format, par.codec_id).empty();
   if (!convert && !copy) {
     Log(Printf("Subtitle track %d (%s) cannot be kept in the %s container; it is left out", number,
-               NameOfCodec(par.codec_id).c_str(), format.name),
+               CodecNameOf(par.codec_id).c_str(), format.name),
         0);
     return;
   }
@@ -187,7 +177,7 @@ void TCustomFFmpeg::SetUpBurning(TInputStreamState& video) {
   const TTrackSource& track = tracks[static_cast<std::size_t>(BurnSubtitleTrack - 1)];
   const AVFormatContext* file = InputFiles[track.File].get();
   const AVCodecParameters& par = *file->streams[track.Stream]->codecpar;
-  if (IsTextCodec(par.codec_id) || par.codec_id == AV_CODEC_ID_ASS) {
+  if (IsTextSubtitle(par.codec_id) || par.codec_id == AV_CODEC_ID_ASS) {
     // The renderer reads the file itself, counting only its subtitle streams.
     int index = 0;
     for (int i = 0; i < track.Stream; ++i)
@@ -203,7 +193,7 @@ void TCustomFFmpeg::SetUpBurning(TInputStreamState& video) {
     subtitles.BurnInto = &video;
   }
   Log(Printf("Subtitle track %d (%s) is burned into the pictures", BurnSubtitleTrack,
-             NameOfCodec(par.codec_id).c_str()));
+             CodecNameOf(par.codec_id).c_str()));
 }
 
 void TCustomFFmpeg::CheckBurning() const {

@@ -26,4 +26,14 @@ const AVCodec* FindCodecByName(const std::string& name, bool encoder, std::strin
   return LookUp(name, encoder);
 }
 
+bool IsTextSubtitle(AVCodecID codec) {
+  const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
+  return descriptor && (descriptor->props & AV_CODEC_PROP_TEXT_SUB);
+}
+
+std::string CodecNameOf(AVCodecID codec) {
+  const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
+  return descriptor ? descriptor->name : "unknown";
+}
+
 }  // namespace trovenix

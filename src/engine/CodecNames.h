@@ -5,6 +5,7 @@
 #include <string>
 
 extern "C" {
+#include <libavcodec/codec_id.h>
 struct AVCodec;
 }
 
@@ -16,5 +17,10 @@ namespace trovenix {
 // codec leaves a notice in warning.
 const AVCodec* FindCodecByName(const std::string& name, bool encoder,
                                std::string* warning = nullptr);
+
+// Whether the codec is a subtitle format of text (not of pictures).
+bool IsTextSubtitle(AVCodecID codec);
+// The codec's short name ("h264"); "unknown" for one the library lacks.
+std::string CodecNameOf(AVCodecID codec);
 
 }  // namespace trovenix

@@ -83,16 +83,6 @@ void TakeSoundOf(TOptionState& state, const AVCodecParameters& par, int maxChann
   state.AudioSampleFmt = par.format;
 }
 
-bool IsTextSubtitle(AVCodecID codec) {
-  const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
-  return descriptor && (descriptor->props & AV_CODEC_PROP_TEXT_SUB);
-}
-
-std::string CodecNameOf(AVCodecID codec) {
-  const AVCodecDescriptor* descriptor = ff::avcodec_descriptor_get(codec);
-  return descriptor ? descriptor->name : "unknown";
-}
-
 // Containers that keep several sound tracks side by side, which players
 // let the listener choose between.
 bool HoldsSeveralSoundTracks(std::string_view format) {
