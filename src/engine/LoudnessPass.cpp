@@ -3,6 +3,7 @@
 // source, and each output gets the one gain that brings it to the target.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -196,6 +197,10 @@ bool TCustomFFmpeg::MeasureFile(int fileIndex, const std::vector<TLoudnessOutput
       if (intoOutput >= RecordingTime || us >= EndTime) {
         ended[s] = true;
       } else if (StartTime == 0 || us >= StartTime) {
+        // As the run cuts it: at the sample where the cut ends.
+        if (frame->sample_rate > 0 && EndTime != std::numeric_limits<std::int64_t>::max() &&
+            EndTime - us < nextUs[s] - us)
+          frame->nb_samples = static_cast<int>((EndTime - us) * frame->sample_rate / 1000000);
         for (const TLoudnessOutput* measured : outputs)
           if (Run.InputStreams[measured->Output->SourceIndex]->StreamIndex == s)
             measured->Meter->Push(*frame);

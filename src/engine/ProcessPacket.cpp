@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/FFmpeg.h"
 #include "media/AVCodecStubs.h"
@@ -85,6 +86,11 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
             ? static_cast<std::int64_t>(frame->nb_samples) * 1000000 / frame->sample_rate
             : PacketDurationUs(input, frame->pkt_duration);
     input.NextPts = input.Pts + lengthUs;
+    // Sound that runs on past a cut's end is cut at the sample there.
+    if (decoder->codec_type == AVMEDIA_TYPE_AUDIO && frame->sample_rate > 0 &&
+        EndTime != std::numeric_limits<std::int64_t>::max() && input.Pts < EndTime &&
+        EndTime - input.Pts < lengthUs)
+      frame->nb_samples = static_cast<int>((EndTime - input.Pts) * frame->sample_rate / 1000000);
     if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) PreprocessVideoFrame(input, *frame);
     if (input.Burner) BurnSubtitles(input, *frame);
     RateEmulation(input);

@@ -130,6 +130,23 @@ TEST_F(Loudness, TheTruePeakHoldsTheGainDown) {
   EXPECT_TRUE(LoggedPart("limited by the true peak"));
 }
 
+// A cut is measured and converted to the sample where it ends: the sound 30 dB
+// louder right after the end neither holds the gain down nor reaches the
+// output.
+TEST_F(Loudness, ACutIsMeasuredAndEndedAtItsLastSample) {
+  const std::string source = test::MakeClip(
+      "loudness-step-4s.wav",
+      "-f lavfi -i \"aevalsrc='if(lt(t,2),0.01,0.6)*sin(2*PI*440*t)':s=48000:d=4\" -ac 2");
+  const std::string output = Convert(
+      source, "step-16.m4a",
+      {{"acodec", "aac"}, {"ss", "0.5"}, {"to", "2"}, {"cut_ss", "exact"}, {"loudness", "-16"}});
+  const TMeasured after = Measure(output);
+  ASSERT_TRUE(after.Found);
+  EXPECT_NEAR(after.Lufs, -16, 1.0);
+  EXPECT_LT(after.PeakDbtp, -1.0);
+  EXPECT_NEAR(test::ProbeDurationSeconds(output), 1.5, 0.05);
+}
+
 TEST_F(Loudness, SilenceAndSoundlessSourcesConvertWithoutGain) {
   const std::string silent =
       test::MakeClip("loudness-silent-2s.wav", "-f lavfi -i anullsrc=r=48000:cl=stereo -t 2");
