@@ -207,7 +207,7 @@ void TCustomFFmpeg::NewChosenSoundStreams(TOutputFile& output) {
                "converted",
                format, chosen.front() + 1),
         0);
-    chosen.resize(1);
+    chosen.erase(chosen.begin() + 1, chosen.end());
   }
   const int askedChannels = AudioChannels, askedRate = AudioSampleRate;
   TAudioSettingsKeeper sound(*this);
