@@ -2,9 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -16,25 +14,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "app/ChoiceBinding.h"
-#include "app/DroppedFiles.h"
 #include "app/FFPlaybackPlayer.h"
 #include "app/Form4.h"
 #include "app/QtSnapSound.h"
-#include "app/TracksDialog.h"
-#include "app/WatchFoldersDialog.h"
 #include "app/WindowWatch.h"
 #include "base/Text.h"
 #include "batch/BatchMessages.h"
 #include "engine/OptionValues.h"
-#include "media/SourceTracks.h"
 #include "profiles/FileListCells.h"
 #include "profiles/FormatTable.h"
 #include "profiles/OutputSizeEstimate.h"
-#include "profiles/SimultaneousConversions.h"
-#include "profiles/TrackChoice.h"
 #include "profiles/VolumeControl.h"
 
 namespace trovenix {
@@ -54,18 +45,6 @@ void DisableSeparatorItems(QComboBox& box) {
         item && item->text().contains(QString::fromLatin1(FormatSeparatorMark)))
       item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
 }
-
-// The add step is under way for as long as this lives.
-class TAddStep {
- public:
-  explicit TAddStep(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TAddStep() { flag_ = false; }
-  TAddStep(const TAddStep&) = delete;
-  TAddStep& operator=(const TAddStep&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -148,135 +127,6 @@ TForm1::TForm1(TForm1Services services, IUiThread& ui)
   ShowState();
 }
 
-TWindowBatchParts TForm1::BatchViewParts() {
-  TWindowBatchParts parts;
-  parts.ProgressBar = ui_.ProgressBar1;
-  parts.StatusPanel = ui_.StatusPanels[0];
-  parts.SizePanel = ui_.StatusPanels[1];
-  parts.Desktop = services_.Desktop;
-  parts.EnableControls = [this](bool enabled) {
-    if (enabled)
-      EnableControls();
-    else
-      DisableControls();
-  };
-  parts.ChooseOutputFolder = [this] { ChooseOutputFolder(); };
-  parts.StopPlayback = [this] { StopPlayback(); };
-  parts.InFront = [this] { return isActiveWindow(); };
-  return parts;
-}
-
-TWindowPlaybackParts TForm1::PlaybackViewParts() {
-  TWindowPlaybackParts parts;
-  parts.PanelPlay = ui_.PanelPlay;
-  parts.PlayArea = ui_.PlayArea;
-  parts.ImageStill = ui_.ImageStill;
-  parts.ButtonVolume = ui_.ButtonVolume;
-  parts.SliderPosition = ui_.SliderPosition;
-  parts.LabelPlayTime = ui_.LabelPlayTime;
-  parts.Receiver = this;
-  parts.BatchBusy = [this] { return BatchBusy(); };
-  parts.OutputFolderText = [this] { return model_.OutputFolder; };
-  parts.BrowseForFolder = [this] { BrowseClick(); };
-  parts.RowRange = [this](int row) {
-    const auto& rows = fileList_.Rows();
-    return row >= 0 && row < static_cast<int>(rows.size())
-               ? rows[static_cast<std::size_t>(row)].Range
-               : TCutRange{};
-  };
-  parts.SetRowRange = [this](int row, const TCutRange& range) { fileList_.SetRange(row, range); };
-  parts.RangeStrip = ui_.RangeStrip;
-  return parts;
-}
-
-void TForm1::ConnectPlayback(IUiThread& ui) {
-  IPlaybackPlayer* player = services_.Player;
-  if (!player) {
-    ownPlayer_ = std::make_unique<TFFPlaybackPlayer>(&ui);
-    player = ownPlayer_.get();
-  }
-  ISnapSound* sound = services_.SnapSound;
-  if (!sound) {
-    ownSnapSound_ = std::make_unique<TQtSnapSound>();
-    sound = ownSnapSound_.get();
-  }
-  std::function<bool()> display = services_.DisplayAvailable;
-  if (!display) display = [] { return QGuiApplication::platformName() == QStringLiteral("xcb"); };
-  playback_ = std::make_unique<TPlaybackControls>(TPlaybackServices{*player,
-                                                                    playbackView_,
-                                                                    services_.Messages,
-                                                                    *sound,
-                                                                    programFolder_ + "Common Files",
-                                                                    std::move(display),
-                                                                    {}});
-
-  connect(ui_.ButtonPlay, &QToolButton::clicked, this, [this] { playback_->ButtonPlayClick(); });
-  connect(ui_.ActionPlaySelected, &QAction::triggered, this,
-          [this] { playback_->PlaySelectedVideo1Click(); });
-  connect(ui_.ButtonPause, &QToolButton::clicked, this, [this] { playback_->ButtonPauseClick(); });
-  connect(ui_.ButtonStop, &QToolButton::clicked, this,
-          [this] { playback_->ButtonStopPlayClick(); });
-  connect(ui_.ButtonSnapshot, &QToolButton::clicked, this,
-          [this] { playback_->ButtonSnapshotClick(); });
-  connect(ui_.ButtonVolume, &QToolButton::clicked, this, [this] {
-    ui_.VolumeMenu->popup(ui_.ButtonVolume->mapToGlobal(QPoint(0, 0)) - QPoint(40, 40));
-  });
-  for (QAction* item : {ui_.ActionFullVolume, ui_.ActionHalfVolume, ui_.ActionMute})
-    connect(item, &QAction::triggered, this,
-            [this, item] { playback_->VolumeItemClick(item->data().toInt()); });
-  connect(ui_.ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    const QModelIndexList rows = ui_.ListView1->selectionModel()->selectedRows();
-    const int row = rows.isEmpty() ? -1 : rows.front().row();
-    if (row < 0 || row >= static_cast<int>(fileList_.Rows().size()))
-      playback_->ClearSelection();
-    else
-      playback_->SelectRow(row, fileList_.Rows()[static_cast<std::size_t>(row)].FileName);
-  });
-  // The slider seeks where it is let go; while dragged the label shows where.
-  connect(ui_.SliderPosition, &QSlider::sliderMoved, this, [this](int ms) {
-    playbackView_.ShowPosition(std::int64_t{ms} * 1000, playback_->DurationUs());
-  });
-  connect(ui_.SliderPosition, &QSlider::sliderReleased, this,
-          [this] { playback_->SeekTo(std::int64_t{ui_.SliderPosition->value()} * 1000); });
-  ui_.PanelPreview->installEventFilter(this);
-  ui_.PanelPlay->installEventFilter(this);
-  playbackView_.ShowStill(true);
-  ConnectRange();
-}
-
-void TForm1::ConnectRange() {
-  connect(ui_.ButtonSetStart, &QToolButton::clicked, this,
-          [this] { playback_->ButtonSetStartClick(); });
-  connect(ui_.ButtonSetEnd, &QToolButton::clicked, this,
-          [this] { playback_->ButtonSetEndClick(); });
-  const auto selected = [this] {
-    const QModelIndexList rows = ui_.ListView1->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.front().row();
-  };
-  connect(ui_.ListMenu, &QMenu::aboutToShow, this, [this, selected] {
-    const int row = selected();
-    const auto& rows = fileList_.Rows();
-    ui_.ActionClearRange->setEnabled(!BatchBusy() && row >= 0 &&
-                                     row < static_cast<int>(rows.size()) &&
-                                     rows[static_cast<std::size_t>(row)].Range.Set());
-  });
-  connect(ui_.ActionClearRange, &QAction::triggered, this, [this, selected] {
-    if (BatchBusy()) return;
-    fileList_.SetRange(selected(), {});
-    playback_->RangeChanged();
-  });
-  // A range changes what the row is estimated at.
-  connect(&fileList_, &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
-            if (from.column() == TFileListModel::colDuration && roles.contains(Qt::ToolTipRole))
-              EstimatesDue();
-          });
-}
-
-void TForm1::StopPlayback() {
-  if (playback_) playback_->ButtonStopPlayClick();
-}
-
 QFileDialog& TForm1::OpenDialog() {
   return qtFileDialog_.Dialog();
 }
@@ -289,46 +139,6 @@ TForm1::~TForm1() {
   // The driver lets go of the engine's events before the engine goes.
   driver_.reset();
   DetachEngines();
-}
-
-void TForm1::DetachEngines() {
-  std::vector<TEngineComponent*> engines{&engine_};
-  for (auto& lane : moreLanes_) engines.push_back(lane.get());
-  for (TEngineComponent* engine : engines) {
-    engine->OnBeforeHook = nullptr;
-    engine->OnCustomHook = nullptr;
-    engine->OnLog = nullptr;
-    engine->OnProgress = nullptr;
-    engine->OnTerminate = nullptr;
-    engine->OnPreviewBitmap = nullptr;
-  }
-}
-
-void TForm1::ClearAllTasks() {
-  engine_.ClearTaskList();
-  for (auto& lane : moreLanes_) lane->ClearTaskList();
-}
-
-void TForm1::UseLanes() {
-  if (!driver_ || BatchBusy()) return;
-  const std::string& choice = SimultaneousConversionItems().at(static_cast<std::size_t>(std::clamp(
-      model_.Options.Simultaneous, 0, static_cast<int>(SimultaneousConversionItems().size()) - 1)));
-  const int wanted =
-      SimultaneousConversions(choice, model_.Profile, std::thread::hardware_concurrency());
-  const std::string libraryFolder = programFolder_ + "Common Files";
-  while (static_cast<int>(moreLanes_.size()) + 1 < wanted) {
-    auto lane = std::make_unique<TEngineComponent>(uiThread_);
-    const bool loaded = services_.LoadLibraries ? services_.LoadLibraries(*lane, libraryFolder)
-                                                : lane->LoadLibraries(libraryFolder);
-    // A lane the libraries cannot be bound for is left out; the others run.
-    if (!loaded) break;
-    moreLanes_.push_back(std::move(lane));
-  }
-  std::vector<TEngineComponent*> lanes{&engine_};
-  for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(wanted) && i < moreLanes_.size(); ++i)
-    lanes.push_back(moreLanes_[i].get());
-  if (static_cast<int>(lanes.size()) != driver_->LaneCount() && !driver_->SetLanes(lanes)) return;
-  batchView_.SetLanes(driver_->LaneCount());
 }
 
 TSettingsSubject TForm1::SettingsSubject() {
@@ -616,254 +426,6 @@ void TForm1::OpenOutputFolder() {
   IUrlOpener& opener = services_.Urls ? *services_.Urls : DesktopUrlOpener();
   if (!opener.OpenUrl(QUrl::fromLocalFile(QString::fromStdString(folder))))
     services_.Messages.Information("No file manager could open the folder " + folder + ".");
-}
-
-bool TForm1::BatchBusy() const {
-  return driver_ && driver_->Busy();
-}
-
-void TForm1::AddClick() {
-  // A second add while the first serves events would interleave their rows.
-  if (BatchBusy() || model_.AddingFiles || terminated_) return;
-  ClearAllTasks();
-  fileList_.ClearProgressAndFrames();
-  IFileDialog& dialog = services_.OpenFiles ? *services_.OpenFiles : qtFileDialog_;
-  std::vector<std::string> files;
-  {
-    const TAddStep addStep(model_.AddingFiles);
-    try {
-      files = dialog.ChooseFiles();
-    } catch (...) {
-      // Errors of the add step are ignored.
-      return;
-    }
-  }
-  AddFiles(files);
-}
-
-void TForm1::AddFiles(const std::vector<std::string>& files) {
-  std::vector<TTreeFile> alone;
-  for (const std::string& file : files) alone.push_back({file, {}});
-  AddFiles(alone);
-}
-
-void TForm1::AddFiles(const std::vector<TTreeFile>& files,
-                      const std::function<void(TFileListRow&)>& seed) {
-  if (terminated_) return;
-  const TAddStep addStep(model_.AddingFiles);
-  TAVProbe& probe = engine_.Probe();
-  // Painting the list costs several times a probe of a short file, and so
-  // does laying it out again, which the view does over all its rows for each
-  // batch of new rows. So the probed rows join the list, and the list is
-  // painted, only now and then: every ShowEveryMs, or less often when showing
-  // them took more than a twentieth of that (a slow display, a busy machine),
-  // but at least every ShowLatestMs. Pending events are still served after
-  // every file: the window answers at once, the rows appear at a steady pace,
-  // and adding a thousand files costs what probing them does.
-  constexpr qint64 ShowEveryMs = 50;
-  constexpr qint64 ShowLatestMs = 500;
-  constexpr qint64 ShowShare = 20;
-  qint64 showAfterMs = ShowEveryMs;
-  QTreeView& list = *ui_.ListView1;
-  QElapsedTimer sinceShown;
-  sinceShown.start();
-  std::vector<TFileListRow> probed;
-  const auto show = [&] {
-    sinceShown.restart();
-    for (TFileListRow& row : probed) fileList_.AppendRow(std::move(row));
-    probed.clear();
-    list.setUpdatesEnabled(true);
-    if (fileList_.rowCount() > 0) list.scrollTo(fileList_.index(fileList_.rowCount() - 1, 0));
-  };
-  struct TPaintAgain {
-    QTreeView& List;
-    ~TPaintAgain() { List.setUpdatesEnabled(true); }
-  } paintAgain{list};
-  list.setUpdatesEnabled(false);
-  try {
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      const std::string& file = files[i].Path;
-      TFileListRow row;
-      row.FileName = file;
-      row.Subfolder = files[i].Subfolder;
-      if (probe.LoadFile(file)) {
-        const TProbeCells cells = ProbeCellTexts(probe);
-        row.VideoSize = cells.VideoSize;
-        row.FrameRate = cells.FrameRate;
-        row.Duration = cells.Duration;
-        row.Output = model_.Profile.OutputExtension;
-        row.Facts = SourceFactsOf(probe, FileBytesOnDisk(file));
-      } else {
-        row.Outcome = TRowOutcome::Error;
-        row.Reason = probe.LastError();
-      }
-      // Only the cells are kept: the file is not held open while it waits.
-      probe.Close();
-      if (seed) seed(row);
-      probed.push_back(std::move(row));
-      const bool shown = i + 1 == files.size() || sinceShown.elapsed() >= showAfterMs;
-      if (shown) show();
-      QCoreApplication::processEvents();
-      if (shown) {
-        list.setUpdatesEnabled(false);
-        showAfterMs = std::clamp(sinceShown.elapsed() * ShowShare, ShowEveryMs, ShowLatestMs);
-      }
-    }
-  } catch (...) {
-    // An error while filling a row ends the add step silently; the rows
-    // filled before it stay.
-    probe.Close();
-    show();
-  }
-}
-
-bool TForm1::DropPaths(const std::vector<std::string>& paths) {
-  if (BatchBusy() || model_.AddingFiles || terminated_) return false;
-  ClearAllTasks();
-  fileList_.ClearProgressAndFrames();
-  std::vector<TTreeFile> files;
-  {
-    // A large tree takes a while to walk: the window answers meanwhile, as
-    // during the add step, whose commands wait for it.
-    const TAddStep addStep(model_.AddingFiles);
-    QElapsedTimer served;
-    served.start();
-    // Outputs written into a folder of the tree are not sources.
-    files = ExpandDroppedPaths(paths, Trim(model_.OutputFolder), [&served] {
-      if (served.elapsed() < 50) return;
-      QCoreApplication::processEvents();
-      served.restart();
-    });
-  }
-  AddFiles(files);
-  return true;
-}
-
-void TForm1::AddFolderClick() {
-  if (BatchBusy() || model_.AddingFiles || terminated_) return;
-  const auto folder = services_.Folders.ChooseFolder(AddFolderHeadline, lastAddedFolder_);
-  if (!folder) return;
-  lastAddedFolder_ = *folder;
-  DropPaths({*folder});
-}
-
-void TForm1::MoveSelectedRow(int step) {
-  const QModelIndexList selected = ui_.ListView1->selectionModel()->selectedRows();
-  if (selected.isEmpty()) return;
-  const int row = selected.front().row();
-  if (MoveRow(row, row + step)) ui_.ListView1->setCurrentIndex(fileList_.index(row + step, 0));
-}
-
-bool TForm1::MoveRow(int from, int to) {
-  // The driver walks the rows by position while a batch runs, and the ends
-  // of a stopped batch's tasks land on rows by position too.
-  if (model_.AddingFiles || BatchBusy()) return false;
-  ClearAllTasks();
-  return fileList_.MoveRow(from, to);
-}
-
-void TForm1::RemoveClick() {
-  // Rows are not renumbered under a running batch.
-  if (model_.AddingFiles || BatchBusy()) return;
-  const QModelIndexList selected = ui_.ListView1->selectionModel()->selectedRows();
-  if (selected.isEmpty()) return;
-  ClearAllTasks();
-  fileList_.RemoveRow(selected.front().row());
-}
-
-void TForm1::ClearClick() {
-  // Between two rows of a batch Converting is off, but the driver still
-  // walks the rows: they stay until the batch ends.
-  if (model_.AddingFiles || BatchBusy()) return;
-  ClearAllTasks();
-  fileList_.Clear();
-}
-
-void TForm1::CheckAll(bool checked) {
-  fileList_.SetAllChecked(checked);
-}
-
-void TForm1::ConvertClick() {
-  // The add step serves events after each file; a batch would take its rows
-  // before they are all there.
-  if (model_.AddingFiles || !driver_) return;
-  // A stopped batch's tasks end first: the lanes change only between batches.
-  if (!BatchBusy()) ClearAllTasks();
-  UseLanes();
-  TBatchSettings settings{model_.OutputFolder, model_.Options.Overwrite, model_.Profile,
-                          model_.Options.SkipExisting, model_.Options.KeepFolders};
-  settings.CheckQuality = model_.Options.CheckQuality;
-  driver_->ConvertClick(settings);
-}
-
-void TForm1::ConvertWatchedRows() {
-  if (model_.AddingFiles || !driver_ || BatchBusy()) return;
-  ClearAllTasks();
-  UseLanes();
-  TBatchSettings settings{model_.OutputFolder, model_.Options.Overwrite, model_.Profile,
-                          model_.Options.SkipExisting, model_.Options.KeepFolders};
-  settings.OnlyWaitingRows = true;
-  settings.CheckQuality = model_.Options.CheckQuality;
-  driver_->ConvertClick(settings);
-}
-
-void TForm1::WatchFoldersClick() {
-  if (terminated_ || BatchBusy()) return;
-  if (!watchDialog_) watchDialog_ = new TWatchFoldersDialog(*this);
-  watchDialog_->ShowFolders(model_.WatchFolders);
-}
-
-void TForm1::TracksClick() {
-  // The driver reads a row's choice when it starts the row.
-  if (terminated_ || model_.AddingFiles || BatchBusy()) return;
-  const QModelIndexList selected = ui_.ListView1->selectionModel()->selectedRows();
-  if (selected.isEmpty()) return;
-  const int row = selected.front().row();
-  const std::string source = fileList_.Rows().at(static_cast<std::size_t>(row)).FileName;
-  TSourceTracks tracks;
-  std::string error;
-  if (!ReadSourceTracks(source, tracks, error)) {
-    services_.Messages.Information("The tracks of " + source + " cannot be read: " + error);
-    return;
-  }
-  const TheAVCodec* format = FindFormatRow(model_.Profile.ComboOutputFormat.Text());
-  if (!tracksDialog_) tracksDialog_ = new TTracksDialog(this);
-  // The row is found again by its file: the list may have changed meanwhile.
-  tracksDialog_->ShowTracks(
-      source, tracks, fileList_.Rows().at(static_cast<std::size_t>(row)).Tracks,
-      format && TakesEveryTrackByDefault(format->ProfileCode),
-      [this, row, source](const TTrackChoice& choice) {
-        if (row < fileList_.rowCount() &&
-            fileList_.Rows().at(static_cast<std::size_t>(row)).FileName == source)
-          fileList_.SetTracks(row, choice);
-      });
-}
-
-void TForm1::SetWatchFolders(const std::vector<TFolderToWatch>& folders) {
-  model_.WatchFolders = folders;
-  try {
-    SaveWatchFolders(services_.Store, model_);
-  } catch (...) {
-    // A store that cannot be written keeps its old folders; these are
-    // watched all the same while the window is open.
-  }
-  if (watch_) watch_->Watch(folders);
-}
-
-void TForm1::StopClick() {
-  const bool busy = BatchBusy();
-  if (driver_) driver_->StopClick();
-  if (watch_ && busy && !BatchBusy()) watch_->BatchStopped();
-  ShowState();
-}
-
-void TForm1::PauseClick() {
-  if (!driver_ || !BatchBusy()) return;
-  if (driver_->Paused())
-    driver_->ResumeClick();
-  else
-    driver_->PauseClick();
-  ShowState();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -188,6 +188,8 @@ class TForm1 final : public QMainWindow {
   // The driver runs the number of lanes the Additional Options ask for with
   // the format as it is, as far as components can be made for them.
   void UseLanes();
+  // The output folder, the options and the format a batch starts with.
+  TBatchSettings ChosenBatchSettings() const;
   // Every lane's task list emptied, the tasks of a stopped batch waited for
   // (their ends reach their rows first).
   void ClearAllTasks();

@@ -208,17 +208,10 @@ std::string SongWithCover() {
 // mov_text", "attachment ...", with "cover" for an attached picture. Data
 // streams (MP4 writes its chapters as one) are left out.
 std::vector<std::string> StreamList(const std::string& file) {
-  const auto result = test::RunCommand(
-      "ffprobe -v error -of csv=p=0 -show_entries "
-      "stream=codec_type,codec_name,channels:stream_disposition=attached_pic " +
-      ShellQuote(file) + " 2>/dev/null");
   std::vector<std::string> streams;
-  std::istringstream lines(result.Output);
-  for (std::string line; std::getline(lines, line);) {
-    // "h264,video,0" or "aac,audio,2,0"
-    std::vector<std::string> parts;
-    std::istringstream fields(line);
-    for (std::string field; std::getline(fields, field, ',');) parts.push_back(field);
+  // "h264,video,0" or "aac,audio,2,0"
+  for (const auto& parts : test::ProbeStreamFields(
+           file, "stream=codec_type,codec_name,channels:stream_disposition=attached_pic")) {
     if (parts.size() < 2 || parts[1] == "data") continue;
     std::string entry = parts[1] + " " + parts[0];
     if (parts[1] == "audio" && parts.size() > 2) entry += " " + parts[2];

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,21 @@ double ProbeDurationSeconds(const std::string& file) {
   const auto result =
       RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " + ShellQuote(file));
   return result.Status == 0 && !result.Output.empty() ? std::stod(result.Output) : -1.0;
+}
+
+std::vector<std::vector<std::string>> ProbeStreamFields(const std::string& file,
+                                                        const std::string& entries) {
+  const auto result = RunCommand("ffprobe -v error -of csv=p=0 -show_entries " + entries + " " +
+                                 ShellQuote(file) + " 2>/dev/null");
+  std::vector<std::vector<std::string>> streams;
+  std::istringstream lines(result.Output);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, ',');) fields.push_back(field);
+    streams.push_back(std::move(fields));
+  }
+  return streams;
 }
 
 }  // namespace trovenix::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "media/FFmpegLoader.h"
 
@@ -38,5 +39,11 @@ std::string ShellQuote(const std::string& text);
 
 // The file's duration in seconds as ffprobe reads it; -1 when it cannot.
 double ProbeDurationSeconds(const std::string& file);
+
+// What ffprobe shows of each stream of a file for the given entries
+// ("stream=codec_type,codec_name:stream_tags=language"), a row of fields
+// per stream in the order ffprobe writes them.
+std::vector<std::vector<std::string>> ProbeStreamFields(const std::string& file,
+                                                        const std::string& entries);
 
 }  // namespace trovenix::test

@@ -53,17 +53,10 @@ std::string WriteSubtitleBeside(const std::string& source, const std::string& na
 }
 
 std::vector<std::string> StreamsOf(const std::string& file) {
-  const auto result = RunCommand(
-      "ffprobe -v error -of csv=p=0 -show_entries "
-      "stream=codec_type,codec_name,channels:stream_tags=language " +
-      ShellQuote(file) + " 2>/dev/null");
   std::vector<std::string> streams;
-  std::istringstream lines(result.Output);
-  for (std::string line; std::getline(lines, line);) {
-    // "aac,audio,1,eng", "ass,subtitle,deu", "h264,video"
-    std::vector<std::string> parts;
-    std::istringstream fields(line);
-    for (std::string field; std::getline(fields, field, ',');) parts.push_back(field);
+  // "aac,audio,1,eng", "ass,subtitle,deu", "h264,video"
+  for (const auto& parts :
+       ProbeStreamFields(file, "stream=codec_type,codec_name,channels:stream_tags=language")) {
     if (parts.size() < 2) continue;
     std::string entry = parts[1] + " " + parts[0];
     for (std::size_t i = 2; i < parts.size(); ++i)
