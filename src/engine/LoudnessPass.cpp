@@ -3,7 +3,6 @@
 // source, and each output gets the one gain that brings it to the target.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include "engine/LoudnessGain.h"
 #include "engine/LoudnessMeter.h"
 #include "engine/OptionValues.h"
+#include "engine/SoundTrim.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
@@ -196,11 +196,9 @@ bool TCustomFFmpeg::MeasureFile(int fileIndex, const std::vector<TLoudnessOutput
       // As the run takes samples: from the output's start, before a cut's end.
       if (intoOutput >= RecordingTime || us >= EndTime) {
         ended[s] = true;
-      } else if (StartTime == 0 || us >= StartTime) {
-        // As the run cuts it: at the sample where the cut ends.
-        if (frame->sample_rate > 0 && EndTime != std::numeric_limits<std::int64_t>::max() &&
-            EndTime - us < nextUs[s] - us)
-          frame->nb_samples = static_cast<int>((EndTime - us) * frame->sample_rate / 1000000);
+      } else if (TrimSoundToRange(*frame, us, StartTime, EndTime)) {
+        // As the run cuts it: from the sample where the cut starts to the one
+        // where it ends.
         for (const TLoudnessOutput* measured : outputs)
           if (Run.InputStreams[measured->Output->SourceIndex]->StreamIndex == s)
             measured->Meter->Push(*frame);
