@@ -160,11 +160,12 @@ bool TCustomFFmpeg::MeasureFile(int fileIndex, const std::vector<TLoudnessOutput
   for (unsigned i = 0; i < file->nb_streams; ++i)
     if (!decoders.ByStream.count(static_cast<int>(i))) file->streams[i]->discard = AVDISCARD_ALL;
 
-  // Where the run's output begins in the file's own time.
+  // Where the run's output begins in the file's own time; the sound is read
+  // from a little before it, so that its first samples decode whole.
   const std::int64_t offsetUs = InputTsOffsets[static_cast<std::size_t>(fileIndex)];
   const std::int64_t firstUs = file->start_time == AV_NOPTS_VALUE ? 0 : file->start_time;
-  if (StartTime - offsetUs > firstUs)
-    ff::av_seek_frame(file.get(), -1, StartTime - offsetUs, AVSEEK_FLAG_BACKWARD);
+  if (StartTime - offsetUs - SoundPrerollUs > firstUs)
+    ff::av_seek_frame(file.get(), -1, StartTime - offsetUs - SoundPrerollUs, AVSEEK_FLAG_BACKWARD);
 
   std::map<int, std::int64_t>
       nextUs;                 // where each stream's next samples lie, for those without time

@@ -10,6 +10,12 @@ struct AVFrame;
 
 namespace trovenix {
 
+// How long before a cut's start sound is read when the source is sought:
+// a decoder gives the first frames after a jump in full only once it has
+// the ones before them (the bit reservoir of MP3 reaches back several
+// frames, the transforms of AAC and Opus overlap).
+inline constexpr std::int64_t SoundPrerollUs = 250000;
+
 // Keeps of the decoded samples that begin at atUs (microseconds) those from
 // startUs on and before endUs. When the samples begin before startUs, the
 // ones in front are left out and atUs becomes startUs; when they run on past

@@ -35,7 +35,9 @@ TEST_F(Cut, ReencodedCutIsExactToThePictureAndKeepsTheSoundInStep) {
 // start falls inside a decoded frame: the tone that begins 5 ms after the
 // start lies in the frame that holds the start (AAC's of 1024 samples from
 // 0.992 s, MP3's of 1152 from 0.972 s), which the output must neither lose
-// nor move.
+// nor move. A sought source is read from a little before the start: the
+// frames the decoder gives first after the jump would come out faded in or
+// silent.
 TEST_F(Cut, SoundStartsAtTheSampleWhereTheCutStarts) {
   constexpr int Rate = 32000;
   const std::string tone =
@@ -52,11 +54,13 @@ TEST_F(Cut, SoundStartsAtTheSampleWhereTheCutStarts) {
     double seconds;
     double within;  // of the length
   } cases[] = {
-      {"aac.wav", aac, nullptr, "2", "pcm_s16le", 1.0, 3.0 / Rate},
+      {"aac-sought.wav", aac, "exact", "2", "pcm_s16le", 1.0, 3.0 / Rate},
+      {"aac-decoded.wav", aac, nullptr, "2", "pcm_s16le", 1.0, 3.0 / Rate},
+      {"mp3-sought.wav", mp3, "exact", "2", "pcm_s16le", 1.0, 3.0 / Rate},
       // A cut shorter than the frame it lies in.
-      {"aac-inside-one-frame.wav", aac, nullptr, "1.015", "pcm_s16le", 0.015, 3.0 / Rate},
+      {"aac-inside-one-frame.wav", aac, "exact", "1.015", "pcm_s16le", 0.015, 3.0 / Rate},
       // Re-encoded, the length is the range's to within a frame of the encoder.
-      {"mp3.m4a", mp3, nullptr, "2", "aac", 1.0, 1024.0 / Rate},
+      {"mp3-sought.m4a", mp3, "exact", "2", "aac", 1.0, 1024.0 / Rate},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
