@@ -5,6 +5,7 @@
 
 #include "base/Text.h"
 #include "engine/FFmpeg.h"
+#include "engine/SoundTrim.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
@@ -85,7 +86,12 @@ void TCustomFFmpeg::SeekToCutStart() {
         1);
     return;
   }
-  ff::av_seek_frame(file, -1, target, AVSEEK_FLAG_BACKWARD);
+  // Sound alone is read from a little before the start, so that its first
+  // samples decode whole; what lies before the start is left out later.
+  // Pictures are read from their key picture as it is: the sound with them
+  // starts there too, mostly before the start.
+  ff::av_seek_frame(file, -1, pictures < 0 ? std::max(fileStart, target - SoundPrerollUs) : target,
+                    AVSEEK_FLAG_BACKWARD);
   if (CutStart == csKey && key < StartTime) {
     Log("Copied pictures start at the key picture at " + Seconds(key) + ", " +
             Seconds(StartTime - key) + " before the start of the range (" + Seconds(StartTime) +

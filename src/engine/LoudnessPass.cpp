@@ -3,7 +3,6 @@
 // source, and each output gets the one gain that brings it to the target.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include "engine/LoudnessGain.h"
 #include "engine/LoudnessMeter.h"
 #include "engine/OptionValues.h"
+#include "engine/SoundTrim.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFormatStubs.h"
 #include "media/AVUtilStubs.h"
@@ -160,11 +160,12 @@ bool TCustomFFmpeg::MeasureFile(int fileIndex, const std::vector<TLoudnessOutput
   for (unsigned i = 0; i < file->nb_streams; ++i)
     if (!decoders.ByStream.count(static_cast<int>(i))) file->streams[i]->discard = AVDISCARD_ALL;
 
-  // Where the run's output begins in the file's own time.
+  // Where the run's output begins in the file's own time; the sound is read
+  // from a little before it, so that its first samples decode whole.
   const std::int64_t offsetUs = InputTsOffsets[static_cast<std::size_t>(fileIndex)];
   const std::int64_t firstUs = file->start_time == AV_NOPTS_VALUE ? 0 : file->start_time;
-  if (StartTime - offsetUs > firstUs)
-    ff::av_seek_frame(file.get(), -1, StartTime - offsetUs, AVSEEK_FLAG_BACKWARD);
+  if (StartTime - offsetUs - SoundPrerollUs > firstUs)
+    ff::av_seek_frame(file.get(), -1, StartTime - offsetUs - SoundPrerollUs, AVSEEK_FLAG_BACKWARD);
 
   std::map<int, std::int64_t>
       nextUs;                 // where each stream's next samples lie, for those without time
@@ -196,11 +197,9 @@ bool TCustomFFmpeg::MeasureFile(int fileIndex, const std::vector<TLoudnessOutput
       // As the run takes samples: from the output's start, before a cut's end.
       if (intoOutput >= RecordingTime || us >= EndTime) {
         ended[s] = true;
-      } else if (StartTime == 0 || us >= StartTime) {
-        // As the run cuts it: at the sample where the cut ends.
-        if (frame->sample_rate > 0 && EndTime != std::numeric_limits<std::int64_t>::max() &&
-            EndTime - us < nextUs[s] - us)
-          frame->nb_samples = static_cast<int>((EndTime - us) * frame->sample_rate / 1000000);
+      } else if (TrimSoundToRange(*frame, us, StartTime, EndTime)) {
+        // As the run cuts it: from the sample where the cut starts to the one
+        // where it ends.
         for (const TLoudnessOutput* measured : outputs)
           if (Run.InputStreams[measured->Output->SourceIndex]->StreamIndex == s)
             measured->Meter->Push(*frame);

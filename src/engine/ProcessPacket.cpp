@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "engine/FFmpeg.h"
+#include "engine/SoundTrim.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVFilterStubs.h"
 #include "media/AVFormatStubs.h"
@@ -86,18 +86,18 @@ int TCustomFFmpeg::ProcessPacket(TInputStreamState& input, int inputIndex, const
             ? static_cast<std::int64_t>(frame->nb_samples) * 1000000 / frame->sample_rate
             : PacketDurationUs(input, frame->pkt_duration);
     input.NextPts = input.Pts + lengthUs;
-    // Sound that runs on past a cut's end is cut at the sample there.
-    if (decoder->codec_type == AVMEDIA_TYPE_AUDIO && frame->sample_rate > 0 &&
-        EndTime != std::numeric_limits<std::int64_t>::max() && input.Pts < EndTime &&
-        EndTime - input.Pts < lengthUs)
-      frame->nb_samples = static_cast<int>((EndTime - input.Pts) * frame->sample_rate / 1000000);
+    // Sound is cut at the samples where a cut starts and ends. Samples that
+    // straddle the start then begin at it, so the output neither waits for
+    // the next ones nor gets silence in their place.
+    const bool inCut = decoder->codec_type != AVMEDIA_TYPE_AUDIO ||
+                       TrimSoundToRange(*frame, input.Pts, StartTime, EndTime);
     if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) PreprocessVideoFrame(input, *frame);
     if (input.Burner) BurnSubtitles(input, *frame);
     RateEmulation(input);
     if (input.FilterSource) {
       frame->pts = input.Pts;
       FilterPicture(input, inputIndex, frame);
-    } else if ((StartTime == 0 || input.Pts >= StartTime) && !PastCutEnd(input)) {
+    } else if (inCut && (StartTime == 0 || input.Pts >= StartTime) && !PastCutEnd(input)) {
       DeliverDecoded(input, inputIndex, frame, nullptr, packetPts);
     }
     ff::av_frame_unref(frame);

@@ -49,6 +49,7 @@ extern "C" {
   X(av_frame_get_side_data)             \
   X(av_frame_is_writable)               \
   X(av_frame_make_writable)             \
+  X(av_frame_move_ref)                  \
   X(av_frame_ref)                       \
   X(av_frame_unref)                     \
   X(av_free)                            \
@@ -88,6 +89,7 @@ extern "C" {
   X(av_rescale)                         \
   X(av_rescale_q)                       \
   X(av_sample_fmt_is_planar)            \
+  X(av_samples_copy)                    \
   X(av_samples_set_silence)             \
   X(av_strdup)                          \
   X(av_strerror)

@@ -2,6 +2,8 @@
 // the start is reached ("cut_ss"): measured on a clip whose pictures and
 // sound tell their time.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TaskFixture.h"
 #include "support/CutMeasures.h"
@@ -26,6 +28,48 @@ TEST_F(Cut, ReencodedCutIsExactToThePictureAndKeepsTheSoundInStep) {
     EXPECT_NEAR(test::ProbeDurationSeconds(output), 3.5, picture);
     EXPECT_NEAR(test::SoundOnsetSeconds(output), test::TellingClipToneAt - 2.5, picture);
     EXPECT_EQ(task.TotalDurationMs, 3500);
+  }
+}
+
+// The sound of a cut starts at the sample where the cut does, also when the
+// start falls inside a decoded frame: the tone that begins 5 ms after the
+// start lies in the frame that holds the start (AAC's of 1024 samples from
+// 0.992 s, MP3's of 1152 from 0.972 s), which the output must neither lose
+// nor move. A sought source is read from a little before the start: the
+// frames the decoder gives first after the jump would come out faded in or
+// silent.
+TEST_F(Cut, SoundStartsAtTheSampleWhereTheCutStarts) {
+  constexpr int Rate = 32000;
+  const std::string tone =
+      "-f lavfi -i \"aevalsrc='if(gte(t,1.005),0.5*cos(2*PI*440*(t-1.005)),0)':"
+      "s=32000:d=3\"";
+  const std::string aac = test::MakeClip("tone-at-1005ms.m4a", tone + " -c:a aac");
+  const std::string mp3 = test::MakeClip("tone-at-1005ms.mp3", tone + " -c:a libmp3lame");
+  const struct {
+    const char* name;
+    const std::string& source;
+    const char* cutStart;  // none: decoded from the beginning
+    const char* end;
+    const char* codec;
+    double seconds;
+    double within;  // of the length
+  } cases[] = {
+      {"aac-sought.wav", aac, "exact", "2", "pcm_s16le", 1.0, 3.0 / Rate},
+      {"aac-decoded.wav", aac, nullptr, "2", "pcm_s16le", 1.0, 3.0 / Rate},
+      {"mp3-sought.wav", mp3, "exact", "2", "pcm_s16le", 1.0, 3.0 / Rate},
+      // A cut shorter than the frame it lies in.
+      {"aac-inside-one-frame.wav", aac, "exact", "1.015", "pcm_s16le", 0.015, 3.0 / Rate},
+      // Re-encoded, the length is the range's to within a frame of the encoder.
+      {"mp3-sought.m4a", mp3, "exact", "2", "aac", 1.0, 1024.0 / Rate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, std::string>> options = {
+        {"ss", "1"}, {"to", c.end}, {"acodec", c.codec}};
+    if (c.cutStart) options.emplace_back("cut_ss", c.cutStart);
+    const std::string output = ConvertInto("cut-out", c.source, c.name, options);
+    EXPECT_NEAR(test::SoundOnsetSeconds(output, Rate), 0.005, 3.0 / Rate);
+    EXPECT_NEAR(test::SoundSeconds(output, Rate), c.seconds, c.within);
   }
 }
 

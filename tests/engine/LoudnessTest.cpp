@@ -147,6 +147,23 @@ TEST_F(Loudness, ACutIsMeasuredAndEndedAtItsLastSample) {
   EXPECT_NEAR(test::ProbeDurationSeconds(output), 1.5, 0.05);
 }
 
+// A cut is measured from the sample where it starts, as it is converted: a
+// loud burst right after the start, in the frame that holds the start
+// (AAC's of 1024 samples from 0.992 s), holds the gain down.
+TEST_F(Loudness, ACutIsMeasuredFromItsFirstSample) {
+  const std::string source = test::MakeClip(
+      "loudness-burst-at-start.m4a",
+      "-f lavfi -i \"aevalsrc='if(between(t,1.002,1.012),0.6,0.01)*sin(2*PI*440*t)':s=32000:d=3\""
+      " -c:a aac");
+  const std::string output = Convert(
+      source, "burst-16.m4a",
+      {{"acodec", "aac"}, {"ss", "1"}, {"to", "3"}, {"cut_ss", "exact"}, {"loudness", "-16"}});
+  const TMeasured after = Measure(output);
+  ASSERT_TRUE(after.Found);
+  EXPECT_LT(after.PeakDbtp, -1.0);
+  EXPECT_TRUE(LoggedPart("limited by the true peak"));
+}
+
 TEST_F(Loudness, SilenceAndSoundlessSourcesConvertWithoutGain) {
   const std::string silent =
       test::MakeClip("loudness-silent-2s.wav", "-f lavfi -i anullsrc=r=48000:cl=stereo -t 2");

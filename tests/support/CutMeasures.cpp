@@ -34,6 +34,11 @@ std::string GrayPictures(const std::string& file, int count) {
                            "-an -vf scale=64:48 -f rawvideo -pix_fmt gray");
 }
 
+// The first sound stream as 16-bit samples of one channel at rate.
+std::string Sound(const std::string& file, int rate) {
+  return Decoded(file, "-vn -ac 1 -ar " + std::to_string(rate) + " -f s16le");
+}
+
 }  // namespace
 
 std::string TellingClip() {
@@ -67,15 +72,18 @@ int PictureCount(const std::string& file) {
   return static_cast<int>(GrayPictures(file, 0).size() / Picture);
 }
 
-double SoundOnsetSeconds(const std::string& file) {
-  constexpr int Rate = 8000;
-  const std::string samples = Decoded(file, "-vn -ac 1 -ar 8000 -f s16le");
+double SoundOnsetSeconds(const std::string& file, int rate) {
+  const std::string samples = Sound(file, rate);
   for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
     const auto value = static_cast<std::int16_t>(static_cast<unsigned char>(samples[i]) |
                                                  static_cast<unsigned char>(samples[i + 1]) << 8);
-    if (std::abs(value) > 4000) return static_cast<double>(i / 2) / Rate;
+    if (std::abs(value) > 4000) return static_cast<double>(i / 2) / rate;
   }
   return -1;
+}
+
+double SoundSeconds(const std::string& file, int rate) {
+  return static_cast<double>(Sound(file, rate).size() / 2) / rate;
 }
 
 }  // namespace trovenix::test

@@ -17,7 +17,10 @@ inline constexpr double TellingClipToneAt = 4.0;
 int FirstPictureOf(const std::string& source, const std::string& output);
 // Pictures the output holds, as decoded.
 int PictureCount(const std::string& file);
-// When the output's sound first gets loud, in seconds; -1 when never.
-double SoundOnsetSeconds(const std::string& file);
+// When the output's sound first gets loud, in seconds; -1 when never. The
+// sound is decoded at rate samples a second, one channel.
+double SoundOnsetSeconds(const std::string& file, int rate = 8000);
+// How long the output's sound lasts as decoded at rate, in seconds.
+double SoundSeconds(const std::string& file, int rate);
 
 }  // namespace trovenix::test
