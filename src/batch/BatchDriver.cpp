@@ -335,7 +335,8 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
         probe.Close();
         // The plan is made for the part of the source that is converted.
         if (range.Set()) fitSource.DurationSeconds = CutSeconds(range, fitSource.DurationSeconds);
-        lane.Fit = std::make_unique<TFitRun>(entry->ProfileCode, profile, fitSource, lane.Output);
+        lane.Fit = std::make_unique<TFitRun>(entry->ProfileCode, profile, fitSource, lane.Output,
+                                             list_.RowTracks(row));
         lane.FitRowOptions = output;
         if (lane.Fit->Fits()) {
           output = FitPassOptions(lane, source);
