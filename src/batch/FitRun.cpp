@@ -41,6 +41,14 @@ TFitRun::TFitRun(int profileCode, const TProfileState& state, const TFitSource& 
     reason_ = plan_.Reason;
     return;
   }
+  // The first pass makes no sound: a track the source lacks would fail the
+  // row only after it, as the engine does with the second.
+  if (const int missing = MissingSoundTrack(tracks, source); missing > 0) {
+    plan_.Fits = false;
+    reason_ = "There is no sound track " + std::to_string(missing) + ": the source has " +
+              std::to_string(source.SoundTracks);
+    return;
+  }
   std::error_code error;
   std::string pattern =
       (std::filesystem::temp_directory_path(error) / "trovenix-fit-XXXXXX").string();

@@ -23,8 +23,9 @@ namespace trovenix {
 class TFitRun {
  public:
   // Plans a row converting into output, with every sound track the row's
-  // choice of tracks takes of the source. When the source cannot fit,
-  // Fits() is false and nothing is made on disk.
+  // choice of tracks takes of the source. When the source cannot fit, or
+  // lacks a sound track chosen by number, Fits() is false and nothing is
+  // made on disk.
   TFitRun(int profileCode, const TProfileState& state, const TFitSource& source, std::string output,
           const TTrackChoice& tracks = {});
   ~TFitRun();

@@ -1,6 +1,7 @@
 #include "profiles/OutputSoundTracks.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "engine/SoundTrackContainers.h"
@@ -50,6 +51,15 @@ int OutputSoundTracks(const TTrackChoice& choice, const TSourceFacts& source,
         std::count_if(numbers->Numbers.begin(), numbers->Numbers.end(),
                       [&](int number) { return !known || number <= source.SoundTracks; }));
   return EntryHoldsSeveralSoundTracks(state) ? count : std::min(count, 1);
+}
+
+int MissingSoundTrack(const TTrackChoice& choice, const TSourceFacts& source) {
+  const std::optional<TTrackNumbers> numbers = ParseTrackNumbers(choice.Audio, false);
+  // A source without sound gets none, whatever is chosen.
+  if (!numbers || !source.HasSound || source.SoundTracks <= 0) return 0;
+  for (const int number : numbers->Numbers)
+    if (number > source.SoundTracks) return number;
+  return 0;
 }
 
 }  // namespace trovenix

@@ -22,4 +22,9 @@ bool EntryHoldsSeveralSoundTracks(const TProfileState& state);
 int OutputSoundTracks(const TTrackChoice& choice, const TSourceFacts& source,
                       const TProfileState& state);
 
+// The first sound track the choice names by number that the source lacks;
+// 0 when it has every one, when it has no sound at all (the engine makes
+// none then) or when its tracks are not known.
+int MissingSoundTrack(const TTrackChoice& choice, const TSourceFacts& source);
+
 }  // namespace trovenix

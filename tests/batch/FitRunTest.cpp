@@ -164,6 +164,12 @@ TEST_F(FitRunTest, EverySoundTrackTheRowTakesIsPlannedAndCounted) {
   EXPECT_EQ(note, "The file is made at " + std::to_string(three.Plan().VideoBitrate / 1000) +
                       " kb/s of video and 384 kb/s of sound (3 tracks of 128 kb/s), 540 lines");
   EXPECT_TRUE(Asks(three.PassOptions({}), "b:v=" + std::to_string(three.Plan().VideoBitrate)));
+
+  // A track the source lacks fails the row before its first pass, as the
+  // engine would after it.
+  const TFitRun lacking(114, Entry(52), source, Output(), {"2,5", "", 0});
+  EXPECT_FALSE(lacking.Fits());
+  EXPECT_EQ(lacking.Reason(), "There is no sound track 5: the source has 3");
 }
 
 TEST_F(FitRunTest, VP9GoesStraightToThePlannedRateAndWhatCannotFitMakesNothing) {

@@ -24,13 +24,15 @@ TEST(OutputSoundTracks, TheChosenTracksTheSourceHasWhereTheContainerHoldsThem) {
     bool HasSound;
     int SourceTracks;  // -1: not known
     int Tracks;
+    int Missing = 0;  // the first number the source lacks
   } cases[] = {
       {"the usual track", Mp4H264, "", true, 3, 1},
       {"every track", Mp4H264, "all", true, 3, 3},
       {"two of three", Mp4H264, "1,3", true, 3, 2},
       // The engine fails the row for the track it lacks; the others count.
-      {"a number the source lacks", Mp4H264, "2,5", true, 3, 1},
+      {"a number the source lacks", Mp4H264, "2,5", true, 3, 1, 5},
       {"a source without sound", Mp4H264, "all", false, 0, 0},
+      {"a number of a source without sound", Mp4H264, "2", false, 0, 0},
       {"tracks not known, every one", Mp4H264, "all", true, -1, 1},
       {"tracks not known, by number", Mp4H264, "1,2,4", true, -1, 3},
       // The copy entries take every track unless told otherwise.
@@ -48,6 +50,7 @@ TEST(OutputSoundTracks, TheChosenTracksTheSourceHasWhereTheContainerHoldsThem) {
     source.HasSound = c.HasSound;
     source.SoundTracks = c.SourceTracks;
     EXPECT_EQ(OutputSoundTracks({c.Audio, "", 0}, source, *state), c.Tracks);
+    EXPECT_EQ(MissingSoundTrack({c.Audio, "", 0}, source), c.Missing);
   }
 }
 
