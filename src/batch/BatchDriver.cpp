@@ -335,11 +335,11 @@ void TBatchDriver::DoPrepareNextRow(TLane& lane) {
         probe.Close();
         // The plan is made for the part of the source that is converted.
         if (range.Set()) fitSource.DurationSeconds = CutSeconds(range, fitSource.DurationSeconds);
-        lane.Fit = std::make_unique<TFitRun>(entry->ProfileCode, profile, fitSource, lane.Output);
+        lane.Fit = std::make_unique<TFitRun>(entry->ProfileCode, profile, fitSource, lane.Output,
+                                             list_.RowTracks(row));
         lane.FitRowOptions = output;
         if (lane.Fit->Fits()) {
-          output = lane.Fit->PassOptions(output);
-          AddCutOptions(range, false, output);
+          output = FitPassOptions(lane, source);
           outputFile = lane.Fit->PassOutput();
         }
       }
@@ -628,8 +628,7 @@ void TBatchDriver::StartFitPass(TLane& lane) {
     const std::string source = Trim(list_.Caption(lane.CurrentRow));
     TInputOptions input = RowInputOptions(source);
     const int index = component.CreateTask(source, &input);
-    TOutputOptions output = lane.Fit->PassOptions(lane.FitRowOptions);
-    AddCutOptions(list_.RowRange(lane.CurrentRow), false, output);
+    TOutputOptions output = FitPassOptions(lane, source);
     if (index < 0 || !component.SetTaskOutput(index, lane.Fit->PassOutput(), &output))
       failure = component.LastErrorText();
   } catch (const std::exception& e) {
@@ -649,6 +648,15 @@ void TBatchDriver::StartFitPass(TLane& lane) {
   lane.Converting = false;
   lane.IdleTicks = 0;
   EndLaneRow(lane, TRowOutcome::Fail, failure);
+}
+
+TOutputOptions TBatchDriver::FitPassOptions(const TLane& lane, const std::string& source) const {
+  TOutputOptions output = lane.Fit->PassOptions(lane.FitRowOptions);
+  // The pass's lines replace the row's: the chosen tracks and the cut are
+  // the row's again in every pass.
+  AddTrackOptions(list_.RowTracks(lane.CurrentRow), source, output);
+  AddCutOptions(list_.RowRange(lane.CurrentRow), false, output);
+  return output;
 }
 
 void TBatchDriver::EndLaneRow(TLane& lane, TRowOutcome outcome, std::string reason) {

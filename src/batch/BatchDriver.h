@@ -132,6 +132,8 @@ class TBatchDriver {
   // False when the row ended.
   bool FitPassEnded(TLane& lane);
   void StartFitPass(TLane& lane);
+  // The options of the fit pass a lane runs now, for the row's source.
+  TOutputOptions FitPassOptions(const TLane& lane, const std::string& source) const;
   // The row of a lane ended while it prepared or ran a pass.
   void EndLaneRow(TLane& lane, TRowOutcome outcome, std::string reason);
   // The row a lane takes next: the first checked one from the shared cursor

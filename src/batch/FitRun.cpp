@@ -9,6 +9,7 @@
 
 #include "base/Text.h"
 #include "profiles/LoudnessChoice.h"
+#include "profiles/OutputSoundTracks.h"
 
 namespace trovenix {
 namespace {
@@ -31,12 +32,21 @@ std::string MegabytesText(std::int64_t bytes) {
 }  // namespace
 
 TFitRun::TFitRun(int profileCode, const TProfileState& state, const TFitSource& source,
-                 std::string output)
+                 std::string output, const TTrackChoice& tracks)
     : profileCode_(profileCode), state_(state), source_(source), output_(std::move(output)) {
   choices_ = FitChoicesOf(profileCode, state);
+  choices_.SoundTracks = OutputSoundTracks(tracks, source, state);
   plan_ = PlanFit(source, choices_);
   if (!plan_.Fits) {
     reason_ = plan_.Reason;
+    return;
+  }
+  // The first pass makes no sound: a track the source lacks would fail the
+  // row only after it, as the engine does with the second.
+  if (const int missing = MissingSoundTrack(tracks, source); missing > 0) {
+    plan_.Fits = false;
+    reason_ = "There is no sound track " + std::to_string(missing) + ": the source has " +
+              std::to_string(source.SoundTracks);
     return;
   }
   std::error_code error;
@@ -77,7 +87,8 @@ TOutputOptions TFitRun::PassOptions(const TOutputOptions& rowOptions) const {
 }
 
 std::int64_t TFitRun::SoundBytes() const {
-  return static_cast<std::int64_t>(plan_.SoundBitrate * source_.DurationSeconds / 8.0);
+  return static_cast<std::int64_t>(static_cast<double>(plan_.SoundBitrate) * plan_.SoundTracks *
+                                   source_.DurationSeconds / 8.0);
 }
 
 TFitRun::TNext TFitRun::PassEnded(std::string& note) {
@@ -135,8 +146,13 @@ TFitRun::TNext TFitRun::PassEnded(std::string& note) {
 std::string TFitRun::PlanNote() const {
   std::string note =
       "The file is made at " + std::to_string(pass_.VideoBitrate / 1000) + " kb/s of video";
-  if (plan_.SoundBitrate > 0)
-    note += " and " + std::to_string(plan_.SoundBitrate / 1000) + " kb/s of sound";
+  const std::string soundRate = std::to_string(plan_.SoundBitrate / 1000) + " kb/s";
+  if (plan_.SoundBitrate > 0 && plan_.SoundTracks > 1)
+    note += " and " + std::to_string(plan_.SoundBitrate / 1000 * plan_.SoundTracks) +
+            " kb/s of sound (" + std::to_string(plan_.SoundTracks) + " tracks of " + soundRate +
+            ")";
+  else if (plan_.SoundBitrate > 0)
+    note += " and " + soundRate + " of sound";
   if (plan_.Lines > 0) note += ", " + std::to_string(plan_.Lines) + " lines";
   if (plan_.FrameRate > 0)
     note += ", at most " + std::to_string(plan_.FrameRate) + " pictures a second";

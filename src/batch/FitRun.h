@@ -16,15 +16,18 @@
 #include "engine/EngineOptions.h"
 #include "profiles/FitFormats.h"
 #include "profiles/ProfileState.h"
+#include "profiles/TrackChoice.h"
 
 namespace trovenix {
 
 class TFitRun {
  public:
-  // Plans a row converting into output. When the source cannot fit, Fits()
-  // is false and nothing is made on disk.
-  TFitRun(int profileCode, const TProfileState& state, const TFitSource& source,
-          std::string output);
+  // Plans a row converting into output, with every sound track the row's
+  // choice of tracks takes of the source. When the source cannot fit, or
+  // lacks a sound track chosen by number, Fits() is false and nothing is
+  // made on disk.
+  TFitRun(int profileCode, const TProfileState& state, const TFitSource& source, std::string output,
+          const TTrackChoice& tracks = {});
   ~TFitRun();
   TFitRun(const TFitRun&) = delete;
   TFitRun& operator=(const TFitRun&) = delete;
@@ -58,6 +61,7 @@ class TFitRun {
   std::string FirstPassFile() const;
   // What the planned passes make: the rates, lines and pictures a second.
   std::string PlanNote() const;
+  // What every sound track together takes.
   std::int64_t SoundBytes() const;
 
   int profileCode_;

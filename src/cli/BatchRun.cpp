@@ -148,7 +148,7 @@ int RunBatch(const TBatchRunSettings& settings) {
     if (probed) {
       TSourceFacts facts = SourceFactsOf(probe, FileBytesOnDisk(file));
       facts.DurationSeconds = CutSeconds(settings.Range, facts.DurationSeconds);
-      estimate = EstimatedSizeText(EstimateOutputBytes(settings.Profile, facts));
+      estimate = EstimatedSizeText(EstimateOutputBytes(settings.Profile, facts, settings.Tracks));
     }
     list.AddRow(file, probed ? ProbeCellTexts(probe) : TProbeCells{}, probed, estimate, subfolder);
     probe.Close();

@@ -2,14 +2,13 @@
 // every stream, every sound track of a file, or a second, surround sound
 // track beside the usual one.
 #include <algorithm>
-#include <iterator>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "base/Text.h"
 #include "engine/CodecNames.h"
 #include "engine/FFmpeg.h"
+#include "engine/SoundTrackContainers.h"
 #include "engine/StreamParts.h"
 #include "media/AVCodecStubs.h"
 #include "media/AVUtilStubs.h"
@@ -81,15 +80,6 @@ void TakeSoundOf(TOptionState& state, const AVCodecParameters& par, int maxChann
           : 0;
   state.AudioSampleRate = par.sample_rate;
   state.AudioSampleFmt = par.format;
-}
-
-// Containers that keep several sound tracks side by side, which players
-// let the listener choose between.
-bool HoldsSeveralSoundTracks(std::string_view format) {
-  static constexpr std::string_view Several[] = {"matroska", "webm", "mp4",  "mov",    "ipod",
-                                                 "3gp",      "3g2",  "ismv", "mpegts", "mpeg",
-                                                 "vob",      "dvd",  "svcd", "nut",    "asf"};
-  return std::find(std::begin(Several), std::end(Several), format) != std::end(Several);
 }
 
 void TakeFrom(TOutputFile& output, unsigned stream) {

@@ -46,8 +46,9 @@ std::string TargetText(std::int64_t bytes) {
   return std::to_string((bytes + 999'999) / 1'000'000) + " MB";
 }
 
-// Bits per second the video may take of a target.
-double VideoBitsPerSecond(const TFitChoices& choices, double seconds, int soundBitrate) {
+// Bits per second the video may take of a target beside soundBitrate, the
+// bits per second of every sound track together.
+double VideoBitsPerSecond(const TFitChoices& choices, double seconds, double soundBitrate) {
   const TOverhead overhead = ContainerOverhead(choices.Codec);
   const double streamBytes =
       (static_cast<double>(choices.TargetBytes) * FillShare(choices.Codec) - overhead.FixedBytes) /
@@ -55,9 +56,10 @@ double VideoBitsPerSecond(const TFitChoices& choices, double seconds, int soundB
   return streamBytes * 8.0 / seconds - soundBitrate;
 }
 
-// The bytes of a file whose video has bitsPerSecond and sound soundBitrate.
+// The bytes of a file whose video has bitsPerSecond and its sound tracks
+// soundBitrate together.
 std::int64_t BytesNeeded(const TFitChoices& choices, double seconds, double bitsPerSecond,
-                         int soundBitrate) {
+                         double soundBitrate) {
   const TOverhead overhead = ContainerOverhead(choices.Codec);
   const double streamBytes = (bitsPerSecond + soundBitrate) * seconds / 8.0;
   return static_cast<std::int64_t>(std::ceil(
@@ -104,7 +106,8 @@ TFitPlan PlanFit(const TFitSource& source, const TFitChoices& choices) {
   }
   // The chosen sound, then less of it, only when the pictures need the room.
   std::vector<TSound> sounds;
-  if (!source.HasSound) {
+  const int tracks = source.HasSound ? std::max(choices.SoundTracks, 0) : 0;
+  if (tracks == 0) {
     sounds.push_back({0, 0});
   } else {
     sounds.push_back({choices.SoundBitrate, choices.SoundChannels});
@@ -114,7 +117,8 @@ TFitPlan PlanFit(const TFitSource& source, const TFitChoices& choices) {
 
   const double floor = FitFloorBitsPerPixel(choices.Codec);
   for (const TSound& sound : sounds) {
-    const double video = VideoBitsPerSecond(choices, seconds, sound.Bitrate);
+    const double video =
+        VideoBitsPerSecond(choices, seconds, static_cast<double>(sound.Bitrate) * tracks);
     for (int height : heights) {
       const double width = EvenSide(static_cast<double>(longSide) * height / shortSide);
       for (double frames : rates) {
@@ -125,6 +129,7 @@ TFitPlan PlanFit(const TFitSource& source, const TFitChoices& choices) {
         plan.VideoBitrate = static_cast<int>(std::min(video, 2.0e9));
         plan.SoundBitrate = sound.Bitrate;
         plan.SoundChannels = sound.Channels;
+        plan.SoundTracks = tracks;
         plan.ExpectedBytes =
             static_cast<std::int64_t>(static_cast<double>(choices.TargetBytes) * ExpectedShare);
         return plan;
@@ -135,8 +140,8 @@ TFitPlan PlanFit(const TFitSource& source, const TFitChoices& choices) {
   // the least sound, at the floor.
   const int height = heights.back();
   const double width = EvenSide(static_cast<double>(longSide) * height / shortSide);
-  const std::int64_t needed =
-      BytesNeeded(choices, seconds, floor * width * height * rates.back(), sounds.back().Bitrate);
+  const std::int64_t needed = BytesNeeded(choices, seconds, floor * width * height * rates.back(),
+                                          static_cast<double>(sounds.back().Bitrate) * tracks);
   plan.Reason = FitLengthText(seconds) + " of video cannot fit into " +
                 TargetText(choices.TargetBytes) + "; at least " + TargetText(needed) + " is needed";
   return plan;

@@ -24,9 +24,11 @@ struct TFitChoices {
   // The picture keeps MaxLines (or the source's when it is smaller); the
   // plan chooses a height only when this is off.
   bool FixedLines = false;
-  int MaxFrameRate = 0;  // 0: the source's rate, or 30 when that helps
-  int SoundBitrate = 128000;
-  int SoundChannels = 2;  // 0: the source's
+  int MaxFrameRate = 0;       // 0: the source's rate, or 30 when that helps
+  int SoundBitrate = 128000;  // of each sound track
+  int SoundChannels = 2;      // 0: the source's
+  // The sound tracks the output carries, each at the plan's sound rate.
+  int SoundTracks = 1;
 };
 
 struct TFitPlan {
@@ -35,8 +37,9 @@ struct TFitPlan {
   int Lines = 0;         // the picture's shorter side; 0 keeps the source's
   int FrameRate = 0;     // an upper limit; 0 keeps the source's
   int VideoBitrate = 0;  // bits per second
-  int SoundBitrate = 0;  // 0 without sound
+  int SoundBitrate = 0;  // of each sound track; 0 without sound
   int SoundChannels = 0;
+  int SoundTracks = 0;  // 0 without sound
   // The bytes the plan expects: every bit of the target it means to fill.
   std::int64_t ExpectedBytes = 0;
 };

@@ -7,6 +7,7 @@
 #include "profiles/FitFormats.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/FormatTable.h"
+#include "profiles/OutputSoundTracks.h"
 
 namespace trovenix {
 namespace {
@@ -20,7 +21,8 @@ constexpr int CopyVideoProfileCode = 109;
 }  // namespace
 
 std::optional<std::int64_t> EstimateOutputBytes(const TProfileState& state,
-                                                const TSourceFacts& source) {
+                                                const TSourceFacts& source,
+                                                const TTrackChoice& tracks) {
   const TheAVCodec* row = FindFormatRow(state.ComboOutputFormat.Text());
   if (row == nullptr) return std::nullopt;
   const int code = row->ProfileCode;
@@ -29,9 +31,12 @@ std::optional<std::int64_t> EstimateOutputBytes(const TProfileState& state,
     return source.FileBytes;
   }
   if (!(source.DurationSeconds > 0.0)) return std::nullopt;
+  const int soundTracks = OutputSoundTracks(tracks, source, state);
   try {
     if (IsFitProfileCode(code)) {
-      const TFitPlan plan = PlanFit(source, FitChoicesOf(code, state));
+      TFitChoices choices = FitChoicesOf(code, state);
+      choices.SoundTracks = soundTracks;
+      const TFitPlan plan = PlanFit(source, choices);
       if (!plan.Fits) return std::nullopt;
       return plan.ExpectedBytes;
     }
@@ -39,12 +44,12 @@ std::optional<std::int64_t> EstimateOutputBytes(const TProfileState& state,
     BuildOutputOptions(state, options);
     const bool video = !options.DisableVideo && source.Width > 0;
     if (video && options.VideoBitrate <= 0) return std::nullopt;
-    const bool sound = !options.DisableAudio && source.HasSound;
+    const bool sound = !options.DisableAudio && soundTracks > 0;
     if (sound && options.AudioBitrate <= 0) return std::nullopt;
     if (!video && !sound) return std::nullopt;
-    const double bits =
-        ((video ? options.VideoBitrate : 0.0) + (sound ? options.AudioBitrate : 0.0)) *
-        source.DurationSeconds;
+    const double bits = ((video ? options.VideoBitrate : 0.0) +
+                         (sound ? static_cast<double>(options.AudioBitrate) * soundTracks : 0.0)) *
+                        source.DurationSeconds;
     return static_cast<std::int64_t>(std::llround(bits / 8.0 * ContainerShare));
   } catch (const std::exception&) {
     // A choice that is no number: the row cannot be converted as it stands.

@@ -8,16 +8,19 @@
 
 #include "profiles/ProfileState.h"
 #include "profiles/SourceFacts.h"
+#include "profiles/TrackChoice.h"
 
 namespace trovenix {
 
-// The bytes the selected entry makes of the source: from the bit rates of
-// an entry that has them, the plan of an entry that fits a size, the
-// source's size for a copy. None for an entry that encodes by quality
-// (its size follows the pictures), for a lossless one, and when the source's
-// length is not known.
+// The bytes the selected entry makes of the source with the row's choice of
+// tracks: from the bit rates of an entry that has them (every sound track
+// the output carries at the sound rate), the plan of an entry that fits a
+// size, the source's size for a copy. None for an entry that encodes by
+// quality (its size follows the pictures), for a lossless one, and when the
+// source's length is not known.
 std::optional<std::int64_t> EstimateOutputBytes(const TProfileState& state,
-                                                const TSourceFacts& source);
+                                                const TSourceFacts& source,
+                                                const TTrackChoice& tracks = {});
 
 // "9.7 MB", "850 kB", "1.25 GB"; empty for none.
 std::string EstimatedSizeText(std::optional<std::int64_t> bytes);

@@ -78,7 +78,8 @@ TSourceFacts SourceFactsOf(const TCustomAVProbe& probe, std::int64_t fileBytes) 
     if (video.FrameRateNum > 0 && video.FrameRateDen > 0)
       facts.FrameRate = static_cast<double>(video.FrameRateNum) / video.FrameRateDen;
   }
-  facts.HasSound = probe.AudioStreamCount() > 0;
+  facts.SoundTracks = std::max(probe.AudioStreamCount(), 0);
+  facts.HasSound = facts.SoundTracks > 0;
   facts.FileBytes = fileBytes;
   return facts;
 }

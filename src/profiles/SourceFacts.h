@@ -1,5 +1,5 @@
 // What the list knows of a source for the plans and estimates made before
-// converting it: its length, picture, rate, sound and size on disk.
+// converting it: its length, picture, rate, sound tracks and size on disk.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct TSourceFacts {
   double FrameRate = 0.0;       // 0 when unknown
   bool HasSound = true;         // assumed when not known
   std::int64_t FileBytes = -1;  // -1 when unknown
+  int SoundTracks = -1;         // how many the source has; -1 when unknown
 };
 
 // The facts of a source from its list cells ("640x480", "25", "00:01:05")

@@ -144,6 +144,34 @@ TEST_F(FitRunTest, TheStandardQualityOverTheTargetFallsBackToThePlannedRate) {
   EXPECT_EQ(run.PassEnded(note), TFitRun::TNext::Done);
 }
 
+TEST_F(FitRunTest, EverySoundTrackTheRowTakesIsPlannedAndCounted) {
+  // The minute with three sound tracks, the row taking them all.
+  TFitSource source = minute_;
+  source.SoundTracks = 3;
+  TFitRun one(114, Entry(52), source, Output());
+  TFitRun three(114, Entry(52), source, Output(), {"all", "", 0});
+  ASSERT_TRUE(one.Fits() && three.Fits());
+  EXPECT_EQ(three.Plan().SoundTracks, 3);
+  EXPECT_NEAR(three.Plan().VideoBitrate, one.Plan().VideoBitrate - 2 * 128000, 1);
+  // 7 MB of pictures at the first pass's settings: with 0.96 MB of one
+  // track the file fits at the standard quality, with 2.88 MB of three not.
+  std::string note;
+  Write(one.PassOutput(), 7'000'000);
+  ASSERT_EQ(one.PassEnded(note), TFitRun::TNext::RunPass);
+  EXPECT_NE(note.find("at the standard quality"), std::string::npos) << note;
+  Write(three.PassOutput(), 7'000'000);
+  ASSERT_EQ(three.PassEnded(note), TFitRun::TNext::RunPass);
+  EXPECT_EQ(note, "The file is made at " + std::to_string(three.Plan().VideoBitrate / 1000) +
+                      " kb/s of video and 384 kb/s of sound (3 tracks of 128 kb/s), 540 lines");
+  EXPECT_TRUE(Asks(three.PassOptions({}), "b:v=" + std::to_string(three.Plan().VideoBitrate)));
+
+  // A track the source lacks fails the row before its first pass, as the
+  // engine would after it.
+  const TFitRun lacking(114, Entry(52), source, Output(), {"2,5", "", 0});
+  EXPECT_FALSE(lacking.Fits());
+  EXPECT_EQ(lacking.Reason(), "There is no sound track 5: the source has 3");
+}
+
 TEST_F(FitRunTest, VP9GoesStraightToThePlannedRateAndWhatCannotFitMakesNothing) {
   TFitRun vp9(115, Entry(53), minute_, Output());
   std::string note;

@@ -62,7 +62,7 @@ double EstimateBytes(const std::string& text) {
 }
 
 TConversion Convert(int format, const std::string& target, const std::string& source,
-                    const std::string& folder) {
+                    const std::string& folder, const std::string& more = {}) {
   const fs::path dir = test::FixturePath("fit-size") + "/" + folder;
   fs::remove_all(dir);
   fs::create_directories(dir / "out");
@@ -78,7 +78,7 @@ TConversion Convert(int format, const std::string& target, const std::string& so
       conversion.Estimate = line.substr(line.rfind('\t') + 1);
   // The first pass's statistics go into a folder of the test's own.
   conversion.Run = test::RunCommand("TMPDIR=" + ShellQuote((dir / "tmp").string()) + " " +
-                                    TROVENIX_CONVERT + choose + " --output-dir" +
+                                    TROVENIX_CONVERT + choose + more + " --output-dir" +
                                     Argument((dir / "out").string()) + Argument(source) + " 2>&1");
   conversion.Temporary = (dir / "tmp").string();
   conversion.Output =
@@ -155,6 +155,35 @@ TEST(FitSize, NeverOverTheTargetAndFullWhenTheSourceNeedsIt) {
     // The first pass's statistics went with the run.
     EXPECT_TRUE(fs::is_empty(conversion.Temporary));
   }
+}
+
+// A row taking three sound tracks: every one of them comes off the video's
+// bits, so the file lands under the target in its first full pass.
+TEST(FitSize, EverySoundTrackFitsInTheFirstFullPass) {
+  std::string noise;
+  for (const char* seed : {"1", "2", "3"})
+    noise += " -f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.3:seed=" + std::string(seed);
+  const std::string source = test::MakeClip(
+      "fit-busy-480p-15s-three-tracks.mkv",
+      "-f lavfi -t 15 -i " + ShellQuote(Busy("854x480", 10) + ",format=yuv420p") + noise +
+          " -map 0:v -map 1:a -map 2:a -map 3:a -t 15 -ac 2 -c:a aac -b:a 192k -c:v libx264 "
+          "-preset ultrafast -qp 4");
+  const TConversion conversion =
+      Convert(FitH264, "8 MB", source, "three-tracks", " --audio-tracks all");
+  ASSERT_EQ(conversion.Run.Status, 0) << conversion.Run.Output;
+  EXPECT_NE(
+      conversion.Run.Output.find("kb/s of video and 384 kb/s of sound (3 tracks of 128 kb/s)"),
+      std::string::npos)
+      << conversion.Run.Output;
+  EXPECT_EQ(conversion.Run.Output.find("made again"), std::string::npos) << conversion.Run.Output;
+  const double size = static_cast<double>(fs::file_size(conversion.Output));
+  EXPECT_LE(size, 8e6);
+  EXPECT_GE(size, 0.95 * 8e6);
+  const auto sound = test::RunCommand(
+      "ffprobe -v error -select_streams a -show_entries "
+      "stream=codec_name -of csv=p=0" +
+      Argument(conversion.Output));
+  EXPECT_EQ(sound.Output, "aac\naac\naac\n");
 }
 
 TEST(FitSize, WhatCannotFitFailsAtOnceAndWritesNothing) {

@@ -71,6 +71,61 @@ TEST(FitPlan, ChoosesTheLargestWatchablePicture) {
   }
 }
 
+TEST(FitPlan, EverySoundTrackComesOffTheVideo) {
+  // A minute of 1080p30 into 25 MB, as above, with one track for the rates
+  // to compare with.
+  const TFitSource source{60, 1920, 1080, 30, true};
+  const TFitPlan one = PlanFit(source, {25'000'000});
+  ASSERT_TRUE(one.Fits);
+  EXPECT_EQ(one.SoundTracks, 1);
+  const struct {
+    const char* Title;
+    TFitSource Source;
+    int Tracks;
+    int PlannedTracks;
+    int SoundBitrate;
+    // The video's rate under the one track's, in the plan's sound rates.
+    int SoundRatesLess;
+  } cases[] = {
+      {"three tracks", source, 3, 3, 128000, 2},
+      // A source without sound has no track to count.
+      {"three tracks of a silent source", {60, 1920, 1080, 30, false}, 3, 0, 0, -1},
+      {"no track taken", source, 0, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Title);
+    TFitChoices choices{25'000'000};
+    choices.SoundTracks = c.Tracks;
+    const TFitPlan plan = PlanFit(c.Source, choices);
+    ASSERT_TRUE(plan.Fits) << plan.Reason;
+    EXPECT_EQ(plan.SoundTracks, c.PlannedTracks);
+    EXPECT_EQ(plan.SoundBitrate, c.SoundBitrate);
+    // The picture keeps its size: the tracks come off its bits.
+    EXPECT_EQ(plan.Lines, one.Lines);
+    EXPECT_NEAR(plan.VideoBitrate, one.VideoBitrate - c.SoundRatesLess * 128000, 1);
+    // Every planned bit of every track, with the container's share, stays
+    // under the target.
+    const double bytes =
+        (plan.VideoBitrate + plan.SoundBitrate * plan.SoundTracks) * source.DurationSeconds / 8.0;
+    EXPECT_LT(bytes * 1.01, 25e6);
+    EXPECT_GT(bytes, 0.9 * 25e6);
+  }
+  // Ten minutes into 19.5 MB take 96 kb/s of one track at 240 lines; three
+  // tracks do not fit, and the least size counts all three.
+  TFitChoices three{19'500'000};
+  three.SoundTracks = 3;
+  const TFitSource tenMinutes{600, 1920, 1080, 30, true};
+  EXPECT_EQ(PlanFit(tenMinutes, three).Reason,
+            "10 min of video cannot fit into 20 MB; at least 23 MB is needed");
+  // With that much, three tracks of less sound.
+  three.TargetBytes = 23'000'000;
+  const TFitPlan tight = PlanFit(tenMinutes, three);
+  ASSERT_TRUE(tight.Fits) << tight.Reason;
+  EXPECT_EQ(tight.Lines, 240);
+  EXPECT_EQ(tight.SoundTracks, 3);
+  EXPECT_LT(tight.SoundBitrate, 96000);
+}
+
 TEST(FitPlan, WhatCannotFitNamesTheLeastSize) {
   const struct {
     TFitSource Source;
