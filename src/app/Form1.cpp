@@ -177,7 +177,7 @@ void TForm1::ShowEstimates() {
                                                     FileBytesOnDisk(row.FileName));
       // A row with a range converts only that much.
       facts.DurationSeconds = CutSeconds(row.Range, facts.DurationSeconds);
-      bytes = EstimateOutputBytes(model_.Profile, facts);
+      bytes = EstimateOutputBytes(model_.Profile, facts, row.Tracks);
     }
     fileList_.SetEstimatedSize(static_cast<int>(i), EstimatedSizeText(bytes));
     if (row.Checked && bytes) sum = sum.value_or(0) + *bytes;

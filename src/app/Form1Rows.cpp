@@ -215,8 +215,11 @@ void TForm1::TracksClick() {
       format && TakesEveryTrackByDefault(format->ProfileCode),
       [this, row, source](const TTrackChoice& choice) {
         if (row < fileList_.rowCount() &&
-            fileList_.Rows().at(static_cast<std::size_t>(row)).FileName == source)
+            fileList_.Rows().at(static_cast<std::size_t>(row)).FileName == source) {
           fileList_.SetTracks(row, choice);
+          // More sound tracks make a larger file.
+          EstimatesDue();
+        }
       });
 }
 

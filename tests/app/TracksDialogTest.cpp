@@ -5,6 +5,8 @@
 
 #include "WindowFixture.h"
 #include "app/TracksDialog.h"
+#include "profiles/OutputSizeEstimate.h"
+#include "profiles/SourceFacts.h"
 #include "support/TrackSources.h"
 
 namespace trovenix {
@@ -108,6 +110,30 @@ TEST_F(TracksDialogTest, TheDialogListsTheTracksAndTheRowKeepsTheChoice) {
   dialog->ButtonOk()->click();
   EXPECT_TRUE(form1->FileList().Rows()[0].Tracks.IsUsual());
   EXPECT_EQ(Tooltip(), "");
+}
+
+TEST_F(TracksDialogTest, TheEstimatedSizeCountsEveryChosenSoundTrack) {
+  const auto estimate = [this] {
+    // The estimates are shown once the events under way are served.
+    ServeEventsUntil([] { return false; }, 50);
+    TFileListModel& list = form1->FileList();
+    return list.data(list.index(0, TFileListModel::colEstimatedSize), Qt::DisplayRole)
+        .toString()
+        .toStdString();
+  };
+  const std::string one = estimate();
+  ASSERT_FALSE(one.empty());
+  TTracksDialog* dialog = OpenDialog();
+  ASSERT_TRUE(dialog);
+  SetChecked(*dialog->ListSound(), 3, true);
+  dialog->ButtonOk()->click();
+  const TFileListRow& row = form1->FileList().Rows()[0];
+  const std::optional<std::int64_t> two = EstimateOutputBytes(
+      form1->Model().Profile, SourceFactsOfCells(row.VideoSize, row.FrameRate, row.Duration, -1),
+      row.Tracks);
+  ASSERT_TRUE(two);
+  EXPECT_EQ(estimate(), EstimatedSizeText(two));
+  EXPECT_NE(estimate(), one);
 }
 
 TEST_F(TracksDialogTest, TheRowIsConvertedWithItsChoice) {
