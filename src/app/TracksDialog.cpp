@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <set>
+#include <vector>
 
 #include "app/Form1Ui.h"
 #include "engine/TrackNumbers.h"
@@ -21,12 +22,29 @@ T* Named(T* widget, const QString& name) {
   return widget;
 }
 
-QTreeWidget* TrackList(QWidget* parent, const QString& name, const QStringList& columns) {
-  auto* list = Named(new QTreeWidget(parent), name);
-  list->setColumnCount(static_cast<int>(columns.size()));
-  list->setHeaderLabels(columns);
+// A column of a track list; one of no width takes what is left.
+struct TColumn {
+  QString Caption;
+  int Width = 0;
+};
+
+// A list of tracks with check boxes under its caption, from top down.
+QTreeWidget* TrackList(QWidget& parent, const QString& caption, const QString& name,
+                       const std::vector<TColumn>& columns, int top, int height) {
+  auto* label = Named(new QLabel(caption, &parent), caption);
+  label->setGeometry(8, top, DialogWidth - 16, 20);
+  auto* list = Named(new QTreeWidget(&parent), name);
+  QStringList captions;
+  for (const TColumn& column : columns) captions << column.Caption;
+  list->setColumnCount(static_cast<int>(captions.size()));
+  list->setHeaderLabels(captions);
   list->setRootIsDecorated(false);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setGeometry(8, top + 22, DialogWidth - 16, height);
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+    if (columns[static_cast<std::size_t>(c)].Width > 0)
+      list->setColumnWidth(c, columns[static_cast<std::size_t>(c)].Width);
+  label->setBuddy(list);
   return list;
 }
 
@@ -64,35 +82,25 @@ TTracksDialog::TTracksDialog(QWidget* parent)
   labelSource_->setGeometry(8, 8, DialogWidth - 16, 20);
 
   int top = 34;
-  const QString soundCaption = QStringLiteral("Sound tracks to convert:");
-  auto* soundLabel = Named(new QLabel(soundCaption, this), soundCaption);
-  soundLabel->setGeometry(8, top, DialogWidth - 16, 20);
   listSound_ =
-      TrackList(this, QStringLiteral("Sound tracks"),
-                {QStringLiteral("Track"), QStringLiteral("Language"), QStringLiteral("Codec"),
-                 QStringLiteral("Channels"), QStringLiteral("Title")});
-  listSound_->setGeometry(8, top + 22, DialogWidth - 16, SoundHeight);
-  listSound_->setColumnWidth(0, 70);
-  listSound_->setColumnWidth(1, 90);
-  listSound_->setColumnWidth(2, 110);
-  listSound_->setColumnWidth(3, 80);
-  soundLabel->setBuddy(listSound_);
+      TrackList(*this, QStringLiteral("Sound tracks to convert:"), QStringLiteral("Sound tracks"),
+                {{QStringLiteral("Track"), 70},
+                 {QStringLiteral("Language"), 90},
+                 {QStringLiteral("Codec"), 110},
+                 {QStringLiteral("Channels"), 80},
+                 {QStringLiteral("Title")}},
+                top, SoundHeight);
 
   top += 22 + SoundHeight + 10;
-  const QString subtitleCaption = QStringLiteral("Subtitle tracks to keep:");
-  auto* subtitleLabel = Named(new QLabel(subtitleCaption, this), subtitleCaption);
-  subtitleLabel->setGeometry(8, top, DialogWidth - 16, 20);
-  listSubtitles_ =
-      TrackList(this, QStringLiteral("Subtitle tracks"),
-                {QStringLiteral("Track"), QStringLiteral("Language"), QStringLiteral("Kind"),
-                 QStringLiteral("Title"), QStringLiteral("Forced"), QStringLiteral("File")});
-  listSubtitles_->setGeometry(8, top + 22, DialogWidth - 16, SubtitleHeight);
-  listSubtitles_->setColumnWidth(0, 70);
-  listSubtitles_->setColumnWidth(1, 90);
-  listSubtitles_->setColumnWidth(2, 110);
-  listSubtitles_->setColumnWidth(3, 120);
-  listSubtitles_->setColumnWidth(4, 60);
-  subtitleLabel->setBuddy(listSubtitles_);
+  listSubtitles_ = TrackList(*this, QStringLiteral("Subtitle tracks to keep:"),
+                             QStringLiteral("Subtitle tracks"),
+                             {{QStringLiteral("Track"), 70},
+                              {QStringLiteral("Language"), 90},
+                              {QStringLiteral("Kind"), 110},
+                              {QStringLiteral("Title"), 120},
+                              {QStringLiteral("Forced"), 60},
+                              {QStringLiteral("File")}},
+                             top, SubtitleHeight);
 
   top += 22 + SubtitleHeight + 10;
   const QString burnCaption = QStringLiteral("Burn in:");

@@ -54,13 +54,14 @@ def run(skin):
         slider = session.wait_find("Playback Position")
         strip = session.wait_find("Range")
 
-        def elapsed():
-            return slider.queryValue().currentValue / 1000.0  # the slider counts ms
+        def position():
+            """Where the playback is in the clip, as the slider shows it (ms)."""
+            return slider.queryValue().currentValue / 1000.0
 
         session.click_cell(0, 0)
         session.click(session.wait_find("Play"))
         for at, button in ((2, "Set Start"), (5, "Set End")):
-            wait_for("the playback at %d s" % at, lambda: elapsed() >= at, timeout=40)
+            wait_for("the playback at %d s" % at, lambda: position() >= at, timeout=40)
             session.click(session.wait_find("Pause"))
             session.click(session.wait_find(button))
             if button == "Set Start":
